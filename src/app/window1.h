@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/window.h"
+
+class QPushButton;
+
+namespace tessellux {
+
+// The start-up window. It is never shown; its opening shows the editor.
+class Window1 : public platform::SharedWindow<Window1> {
+public:
+    Window1();
+
+    QPushButton* quit;
+    QPushButton* draw;
+
+    void enableMenuItems(platform::MenuBar& menus) override;
+
+protected:
+    void opening() override;
+};
+
+}  // namespace tessellux

@@ -1,0 +1,20 @@
+#include "launch2.h"
+
+#include "model/conversions.h"
+
+namespace tessellux {
+
+void launch2::colourMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
+                          platform::FilledRect& levelBar)
+{
+    SketchState& s = sketch();
+    (s.*plane)[s.dotIndex] = slider.value();
+    // The colour always comes from the planes, never from the other sliders.
+    const Rgb color = dotColor(s.dotIndex);
+    fillDot(s.penX, s.penY, color);
+    levelBar.setWidth(truncateToInt(slider.value() / 2.0));
+    currentcanvas->setDrawColor(color);
+    currentcanvas->fillRect(5, 5, 150, 20);
+}
+
+}  // namespace tessellux

@@ -1,0 +1,40 @@
+#include "launch2.h"
+
+#include "platform/background.h"
+
+namespace tessellux {
+
+void launch2::gridRepaint()
+{
+    SketchState& s = sketch();
+    // The pen fields are the cursor. An index 41 r + 40 has no cell of its own: it wraps to
+    // the start of the next row, where the next index paints over it at once.
+    s.penX = 0;
+    s.penY = 0;
+    for (int i = 0; i <= lastDot; ++i) {
+        s.dotIndex = i;
+        if (s.penX > lastPenPosition) {
+            s.penY += dotSize;
+            s.penX = 0;
+            fillDot(s.penX, s.penY, dotColor(i));
+        } else {
+            fillDot(s.penX, s.penY, dotColor(i));
+            s.penX += dotSize;
+        }
+        platform::yieldToBackground();
+    }
+    s.penX = 0;
+    s.penY = 0;
+    fillDot(0, 0, penMarkerColor);
+    s.dotIndex = 0;
+}
+
+void launch2::swatchRepaint()
+{
+    currentcanvas->setDrawColor(packRgb(0, 0, 0));
+    currentcanvas->fillRect(0, 0, 160, 30);
+    currentcanvas->setDrawColor(dotColor(sketch().dotIndex));
+    currentcanvas->fillRect(5, 5, 150, 20);
+}
+
+}  // namespace tessellux

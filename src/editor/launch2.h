@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/sketchstate.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "platform/scrollbar.h"
+#include "platform/window.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tessellux {
+
+// The editor: two pen bars steer the pen over leftmain, three sliders mix the pen dot's colour.
+class launch2 : public platform::SharedWindow<launch2> {
+public:
+    launch2();
+
+    // Controls in the order they are created; later ones lie above earlier ones.
+    QLabel* StaticText6;
+    QLabel* StaticText4;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    QLabel* StaticText5;
+    QPushButton* quit;
+    QLabel* StaticText3;
+    QPushButton* Save;
+    QPushButton* Load;
+    QPushButton* clear;
+    QPushButton* view;
+    platform::FilledRect* redrectangle;
+    platform::FilledRect* bluerectangle;
+    platform::FilledRect* greenrectangle;
+    QPushButton* insta;
+    QPushButton* aboutbutton;
+    platform::ScrollBar* horscroll;
+    platform::ScrollBar* verscroll;
+    platform::ScrollBar* redslider;
+    platform::ScrollBar* blueslider;
+    platform::ScrollBar* greenslider;
+    platform::Canvas* currentcanvas;
+    platform::Canvas* leftmain;
+
+    void enableMenuItems(platform::MenuBar& menus) override;
+
+    // Paints one 5 by 5 dot on leftmain.
+    void fillDot(int x, int y, Rgb color);
+
+    // Repainting a whole canvas from the drawing; they run as the canvases' paint handlers.
+    void gridRepaint();
+    void swatchRepaint();
+
+protected:
+    void opening() override;
+
+private:
+    void buildLayout();
+    void bindHandlers();
+
+    void penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate);
+    void colourMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
+                     platform::FilledRect& levelBar);
+};
+
+// A pen bar's value moved onto the 5-pixel grid the way the pen has always done it: through
+// its decimal text, replacing a last digit other than 0 or 5 by 0 (17 gives 10, not 15).
+int snappedPenValue(int value);
+
+}  // namespace tessellux

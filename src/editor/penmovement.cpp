@@ -1,0 +1,34 @@
+#include "launch2.h"
+
+#include "model/conversions.h"
+
+namespace tessellux {
+
+int snappedPenValue(int value)
+{
+    std::string text = numberToText(value);
+    if (text.back() == '0' || text.back() == '5') return value;
+    text.back() = '0';
+    return truncateToInt(textToNumber(text));
+}
+
+void launch2::penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate)
+{
+    SketchState& s = sketch();
+    // The pen as it was: this also takes the marker off the dot being left.
+    fillDot(s.penX, s.penY, dotColor(s.dotIndex));
+
+    // Taken silently: a bar set inside its own handler does not run the handler again.
+    bar.setValue(snappedPenValue(bar.value()));
+    s.*coordinate = bar.value();
+    s.dotIndex = dotIndexAt(horscroll->value(), verscroll->value());
+
+    // Each slider whose value changes runs its handler here, already on the new dot.
+    redslider->setValue(s.redPlane[s.dotIndex]);
+    blueslider->setValue(s.bluePlane[s.dotIndex]);
+    greenslider->setValue(s.greenPlane[s.dotIndex]);
+
+    fillDot(s.penX, s.penY, penMarkerColor);
+}
+
+}  // namespace tessellux

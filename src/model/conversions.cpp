@@ -1,0 +1,151 @@
+#include "conversions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace tessellux {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+int digitValue(char c)
+{
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return std::numeric_limits<int>::max();
+}
+
+double basedNumber(std::string_view digits, int base)
+{
+    // Stops at the first character that is not a digit of the base; saturates rather than
+    // wrapping, so a long run of digits cannot turn into a small or negative value.
+    constexpr double ceiling = std::numeric_limits<std::int32_t>::max();
+    double value = 0;
+    for (char c : digits) {
+        const int digit = digitValue(c);
+        if (digit >= base) break;
+        value = std::min(value * base + digit, ceiling);
+    }
+    return value;
+}
+
+// The decimal exponent of the number's leading digit, so that an out-of-range result can be
+// told apart as an overflow or an underflow.
+long leadingOrder(std::string_view mantissa, long exponent)
+{
+    long order = 0;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    for (char c : mantissa) {
+        if (c == '.') {
+            seenPoint = true;
+        } else if (isDigit(c)) {
+            if (c != '0' && !seenDigit) seenDigit = true;
+            if (!seenPoint && seenDigit) ++order;
+            if (seenPoint && !seenDigit) --order;
+        }
+    }
+    return order + exponent;
+}
+
+double decimalNumber(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size() && isSpace(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    const std::size_t mantissaStart = pos;
+    std::size_t digits = 0;
+    while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && isDigit(text[pos])) ++pos, ++digits;
+    }
+    if (digits == 0) return 0;
+    const std::size_t mantissaEnd = pos;
+
+    long exponent = 0;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        std::size_t e = pos + 1;
+        bool negativeExponent = false;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) {
+            negativeExponent = text[e] == '-';
+            ++e;
+        }
+        if (e < text.size() && isDigit(text[e])) {
+            while (e < text.size() && isDigit(text[e])) {
+                exponent = std::min(exponent * 10 + (text[e] - '0'), 1'000'000'000L);
+                ++e;
+            }
+            if (negativeExponent) exponent = -exponent;
+            pos = e;
+        }
+    }
+
+    // from_chars does not look at the locale, unlike strtod.
+    const std::string_view number = text.substr(mantissaStart, pos - mantissaStart);
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                        std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        const long order =
+            leadingOrder(text.substr(mantissaStart, mantissaEnd - mantissaStart), exponent);
+        value = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string numberToText(double value)
+{
+    const double magnitude = std::fabs(value);
+    char buffer[64];
+    if (magnitude == 0 || (magnitude >= 0.00001 && magnitude <= 1000000)) {
+        std::snprintf(buffer, sizeof buffer, "%.7f", value);
+        std::string text = buffer;
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        if (text == "-0") text = "0";
+        return text;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.7e", value);
+    return buffer;
+}
+
+double textToNumber(std::string_view text)
+{
+    if (text.size() >= 2 && text[0] == '&') {
+        switch (text[1]) {
+            case 'h': case 'H': return basedNumber(text.substr(2), 16);
+            case 'o': case 'O': return basedNumber(text.substr(2), 8);
+            case 'b': case 'B': return basedNumber(text.substr(2), 2);
+            default: return 0;
+        }
+    }
+    return decimalNumber(text);
+}
+
+std::int32_t truncateToInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
+    if (value >= highest) return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(value);
+}
+
+double roundHalfUp(double value) { return std::floor(value + 0.5); }
+
+}  // namespace tessellux

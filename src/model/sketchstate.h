@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+namespace tessellux {
+
+inline constexpr int dotSize = 5;
+inline constexpr int gridSide = 40;
+// One more than a row holds: index c + 41 r leaves every 41st entry without a dot.
+inline constexpr int rowStride = 41;
+inline constexpr int lastDot = 1638;
+inline constexpr int planeSize = lastDot + 1;
+// Largest pen coordinate: the left or top edge of the last column or row.
+inline constexpr int lastPenPosition = (gridSide - 1) * dotSize;
+
+// A packed 24-bit colour, red * 65536 + green * 256 + blue.
+using Rgb = std::uint32_t;
+
+inline constexpr int clampComponent(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+inline constexpr Rgb packRgb(int red, int green, int blue)
+{
+    return Rgb(clampComponent(red)) << 16 | Rgb(clampComponent(green)) << 8 |
+           Rgb(clampComponent(blue));
+}
+
+inline constexpr Rgb penMarkerColor = packRgb(255, 0, 0);
+
+// A colour plane. An index outside 0..lastDot is a program error, so it stops the program
+// rather than touching memory that is not the plane's.
+class Plane {
+public:
+    std::int32_t& operator[](int i) { return values_[checked(i)]; }
+    std::int32_t operator[](int i) const { return values_[checked(i)]; }
+    void fill(std::int32_t value) { values_.fill(value); }
+
+private:
+    static std::size_t checked(int i)
+    {
+        if (i < 0 || i > lastDot) std::abort();
+        return std::size_t(i);
+    }
+    std::array<std::int32_t, planeSize> values_{};
+};
+
+// The one store of the drawing. The pen fields double as the cursor of the loops that
+// paint a whole canvas dot by dot.
+struct SketchState {
+    std::int32_t penX = 0;
+    std::int32_t penY = 0;
+    Plane redPlane;
+    std::int32_t dotIndex = 0;
+    Plane bluePlane;
+    Plane greenPlane;
+};
+
+namespace detail {
+inline SketchState* sketchStore = nullptr;
+}
+
+// Created at start-up before any window, released when the program ends; creating it again
+// starts a fresh, black drawing.
+void createSketchState();
+void releaseSketchState();
+
+inline SketchState& sketch() { return *detail::sketchStore; }
+
+int dotIndexAt(int x, int y);
+Rgb dotColor(int i);
+inline bool penIsHome()
+{
+    const SketchState& s = sketch();
+    return s.penX == 0 && s.penY == 0 && s.dotIndex == 0;
+}
+
+}  // namespace tessellux

@@ -1,0 +1,59 @@
+#include "menus.h"
+
+#include "window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tessellux::platform {
+
+MenuBar::MenuBar(Window* window, const std::vector<Menu>& menus)
+    : QObject(window), window_(window), bar_(new QMenuBar(window))
+{
+    bar_->setObjectName("menubar");
+    for (const Menu& menu : menus) {
+        QMenu* qmenu = bar_->addMenu(QString::fromUtf8(menu.title));
+        qmenu->setObjectName(QString::fromUtf8(menu.title));
+        for (const MenuItem& item : menu.items) {
+            if (QStringView(u"-") == QString::fromUtf8(item.text)) {
+                qmenu->addSeparator();
+                continue;
+            }
+            QAction* action = qmenu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::fromUtf8(item.name));
+            action->setShortcut(item.shortcut);
+            items_[action->objectName()] = action;
+            if (item.alwaysEnabled) alwaysEnabled_.push_back(action);
+            if (item.programHandler) connect(action, &QAction::triggered, this, item.programHandler);
+        }
+        connect(qmenu, &QMenu::aboutToShow, this, &MenuBar::updateEnabling);
+    }
+    // Shortcuts follow the enabled state, so it must be right before any menu has shown.
+    updateEnabling();
+}
+
+QAction* MenuBar::item(const char* name) const
+{
+    const auto found = items_.find(QString::fromUtf8(name));
+    return found == items_.end() ? nullptr : found->second;
+}
+
+void MenuBar::enable(const char* name)
+{
+    if (QAction* action = item(name)) action->setEnabled(true);
+}
+
+void MenuBar::onChosen(const char* name, std::function<void()> handler)
+{
+    if (QAction* action = item(name)) connect(action, &QAction::triggered, this, std::move(handler));
+}
+
+void MenuBar::updateEnabling()
+{
+    for (auto& [name, action] : items_) action->setEnabled(false);
+    for (QAction* action : alwaysEnabled_) action->setEnabled(true);
+    window_->enableMenuItems(*this);
+}
+
+}  // namespace tessellux::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+
+namespace tessellux::platform {
+
+class Window;
+
+struct MenuItem {
+    const char* name;  // empty for a separator
+    const char* text;  // "-" makes a separator
+    QKeySequence shortcut = {};
+    bool alwaysEnabled = false;
+    void (*programHandler)() = nullptr;  // run wherever the item is chosen, like Quit
+};
+
+struct Menu {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+// The program's one menu description, built into the menu bar of each document window.
+// Before a menu shows, every item is disabled, the always-enabled ones come back, and then
+// the window enables the items it handles.
+class MenuBar : public QObject {
+    Q_OBJECT
+
+public:
+    MenuBar(Window* window, const std::vector<Menu>& menus);
+
+    QMenuBar* widget() const { return bar_; }
+    QAction* item(const char* name) const;
+    void enable(const char* name);
+    void onChosen(const char* name, std::function<void()> handler);
+    void updateEnabling();
+
+private:
+    Window* window_;
+    QMenuBar* bar_;
+    std::map<QString, QAction*> items_;
+    std::vector<QAction*> alwaysEnabled_;
+};
+
+}  // namespace tessellux::platform

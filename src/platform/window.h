@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace tessellux::platform {
+
+class MenuBar;
+struct Menu;
+
+// A fixed-size top-level window without close, minimise or maximise box. Controls live on
+// content(), which has exactly the designed size; a menu bar, where there is one, sits above.
+class Window : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Kind { Document, ModalDialog };
+
+    struct Frame {
+        QString title;
+        QSize contentSize;
+        Kind kind = Kind::Document;
+        bool visibleOnCreation = true;
+        std::optional<QColor> background;
+    };
+
+    explicit Window(const Frame& frame);
+
+    QWidget* content() const { return content_; }
+    MenuBar* menuBar() const { return menuBar_; }
+    bool isProgramModal() const { return kind_ == Kind::ModalDialog; }
+
+    // Safe from inside one of the window's own handlers: the window is forgotten as the shared
+    // instance at once and deleted once control is back in the event loop.
+    void closeWindow();
+
+    // Runs the opening step, then shows the window if its class is visible on creation.
+    void open();
+
+    // Every open window of the program, shared or not, is deleted without running anything.
+    static void destroyAll();
+
+    // The front window's part of menu enabling: enable the items it handles.
+    virtual void enableMenuItems(MenuBar&) {}
+
+protected:
+    virtual void opening() {}
+    virtual void forgetShared() {}
+    // Call from the most derived constructor: building the bar asks it to enable its items.
+    void installMenuBar(const std::vector<Menu>& menus);
+
+private:
+    QWidget* content_;
+    MenuBar* menuBar_ = nullptr;
+    Kind kind_;
+    bool visibleOnCreation_;
+};
+
+// One shared instance per window class, built with its controls and opened on first
+// reference and forgotten when it closes.
+template <class W>
+class SharedWindow : public Window {
+public:
+    using Window::Window;
+    ~SharedWindow() override { forgetShared(); }
+
+    static W& shared()
+    {
+        if (!instance_) {
+            instance_ = new W;
+            instance_->open();
+        }
+        return *instance_;
+    }
+
+    static W* existing() { return instance_; }
+
+protected:
+    void forgetShared() override
+    {
+        if (instance_ == this) instance_ = nullptr;
+    }
+
+private:
+    static inline W* instance_ = nullptr;
+};
+
+// Ends the program at once; nothing is asked and nothing is saved.
+void quit();
+
+}  // namespace tessellux::platform

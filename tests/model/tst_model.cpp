@@ -1,0 +1,226 @@
+#include "model/conversions.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tessellux;
+
+class tst_Model : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { createSketchState(); }
+    void cleanup()
+    {
+        releaseSketchState();
+        setRandomSource({});
+    }
+
+    void numberToText_data();
+    void numberToText();
+    void textToNumber_data();
+    void textToNumber();
+    void truncateToInt_data();
+    void truncateToInt();
+    void roundHalfUp_data();
+    void roundHalfUp();
+
+    void freshStateIsBlackWithPenHome();
+    void dotIndexAt_data();
+    void dotIndexAt();
+    void dotColorClampsButKeepsEntries();
+    void recreatingStateStartsAFreshDrawing();
+    void randomFractionIsInUnitIntervalOnTheGrid();
+    void scriptedRandomSourceReplacesTheClock();
+};
+
+void tst_Model::numberToText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero is plain zero") << -0.0 << "0";
+    QTest::newRow("one digit") << 7.0 << "7";
+    QTest::newRow("last pen position") << 195.0 << "195";
+    QTest::newRow("ends in zero keeps its zero") << 190.0 << "190";
+    QTest::newRow("top component") << 255.0 << "255";
+    QTest::newRow("negative whole") << -3.0 << "-3";
+    QTest::newRow("fraction trimmed") << 12.25 << "12.25";
+    QTest::newRow("seven decimals") << 0.1234567 << "0.1234567";
+    QTest::newRow("eighth decimal rounds") << 0.12345678 << "0.1234568";
+    QTest::newRow("smallest fixed") << 0.00001 << "0.00001";
+    QTest::newRow("largest fixed") << 1000000.0 << "1000000";
+    QTest::newRow("large goes exponent") << 12345678.0 << "1.2345678e+07";
+    QTest::newRow("tiny goes exponent") << 0.000001 << "1.0000000e-06";
+}
+
+void tst_Model::numberToText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(tessellux::numberToText(value)), text);
+}
+
+void tst_Model::textToNumber_data()
+{
+    constexpr double intMax = std::numeric_limits<std::int32_t>::max();
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::newRow("plain") << "42" << 42.0;
+    QTest::newRow("after a space") << " 42" << 42.0;
+    QTest::newRow("after tabs") << "\t\t42" << 42.0;
+    QTest::newRow("trailing letters ignored") << "42abc" << 42.0;
+    QTest::newRow("plus sign") << "+42" << 42.0;
+    QTest::newRow("minus sign") << "-3" << -3.0;
+    QTest::newRow("exponent") << "4.5e1" << 45.0;
+    QTest::newRow("capital exponent with sign") << "1E+2" << 100.0;
+    QTest::newRow("negative exponent") << "25e-1" << 2.5;
+    QTest::newRow("exponent without digits ignored") << "1e" << 1.0;
+    QTest::newRow("exponent sign without digits ignored") << "1e+" << 1.0;
+    QTest::newRow("fraction") << "12.9" << 12.9;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("point alone") << "." << 0.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("space inside sign and digits") << "- 4" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks only") << "   " << 0.0;
+    QTest::newRow("inf is no number") << "inf" << 0.0;
+    QTest::newRow("nan is no number") << "nan" << 0.0;
+    QTest::newRow("hex prefix is a zero") << "0x1A" << 0.0;
+    QTest::newRow("hex") << "&hFF" << 255.0;
+    QTest::newRow("hex capital") << "&HfF" << 255.0;
+    QTest::newRow("octal") << "&o17" << 15.0;
+    QTest::newRow("binary") << "&b101" << 5.0;
+    QTest::newRow("prefix without digits") << "&H" << 0.0;
+    QTest::newRow("ampersand alone reads as decimal") << "&" << 0.0;
+    QTest::newRow("unknown base") << "&x1" << 0.0;
+    QTest::newRow("non-digit ends a based number") << "&b1021" << 2.0;
+    QTest::newRow("based number does not skip blanks") << "&h 1" << 0.0;
+    QTest::newRow("based number saturates") << "&hFFFFFFFFFFFF" << intMax;
+    QTest::newRow("exponent beyond double range")
+        << "1e99999999999999" << std::numeric_limits<double>::infinity();
+    QTest::newRow("negative beyond double range")
+        << "-1e400" << -std::numeric_limits<double>::infinity();
+    QTest::newRow("below double range") << "1e-400" << 0.0;
+    QTest::newRow("many digits with small exponent")
+        << QString(400, '9') + "e-5" << std::numeric_limits<double>::infinity();
+}
+
+void tst_Model::textToNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QCOMPARE(tessellux::textToNumber(text.toStdString()), number);
+}
+
+void tst_Model::truncateToInt_data()
+{
+    constexpr std::int32_t intMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t intMin = std::numeric_limits<std::int32_t>::min();
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("result");
+    QTest::newRow("positive fraction") << 12.9 << 12;
+    QTest::newRow("negative fraction toward zero") << -7.9 << -7;
+    QTest::newRow("half") << 0.5 << 0;
+    QTest::newRow("above range saturates") << 1e12 << intMax;
+    QTest::newRow("below range saturates") << -1e12 << intMin;
+    QTest::newRow("infinity saturates") << std::numeric_limits<double>::infinity() << intMax;
+    QTest::newRow("nan is zero") << std::numeric_limits<double>::quiet_NaN() << 0;
+}
+
+void tst_Model::truncateToInt()
+{
+    QFETCH(double, value);
+    QFETCH(int, result);
+    QCOMPARE(tessellux::truncateToInt(value), result);
+}
+
+void tst_Model::roundHalfUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("half goes up") << 2.5 << 3.0;
+    QTest::newRow("negative half goes up") << -2.5 << -2.0;
+    QTest::newRow("below half goes down") << 0.49 << 0.0;
+}
+
+void tst_Model::roundHalfUp()
+{
+    QFETCH(double, value);
+    QFETCH(double, rounded);
+    QCOMPARE(tessellux::roundHalfUp(value), rounded);
+}
+
+void tst_Model::freshStateIsBlackWithPenHome()
+{
+    QVERIFY(penIsHome());
+    for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), Rgb(0));
+}
+
+void tst_Model::dotIndexAt_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("index");
+    QTest::newRow("home") << 0 << 0 << 0;
+    QTest::newRow("one right") << 5 << 0 << 1;
+    QTest::newRow("row 1 starts at 41, not 40") << 0 << 5 << 41;
+    QTest::newRow("bottom right") << 195 << 195 << lastDot;
+    QTest::newRow("off grid truncates") << 7 << 0 << 1;
+}
+
+void tst_Model::dotIndexAt()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, index);
+    QCOMPARE(tessellux::dotIndexAt(x, y), index);
+}
+
+void tst_Model::dotColorClampsButKeepsEntries()
+{
+    SketchState& s = sketch();
+    s.redPlane[7] = 300;
+    s.greenPlane[7] = -20;
+    s.bluePlane[7] = 12;
+    QCOMPARE(dotColor(7), packRgb(255, 0, 12));
+    QCOMPARE(s.redPlane[7], 300);
+    QCOMPARE(s.greenPlane[7], -20);
+}
+
+void tst_Model::recreatingStateStartsAFreshDrawing()
+{
+    sketch().redPlane[lastDot] = 9;
+    sketch().penX = 100;
+    createSketchState();
+    QCOMPARE(sketch().redPlane[lastDot], 0);
+    QVERIFY(penIsHome());
+}
+
+void tst_Model::randomFractionIsInUnitIntervalOnTheGrid()
+{
+    constexpr double steps = 1 << 20;
+    for (int n = 0; n < 10000; ++n) {
+        const double u = randomFraction();
+        QVERIFY(u >= 0 && u < 1);
+        QCOMPARE(std::floor(u * steps), u * steps);
+    }
+}
+
+void tst_Model::scriptedRandomSourceReplacesTheClock()
+{
+    double next = 0.25;
+    setRandomSource([&] { return next; });
+    QCOMPARE(randomFraction(), 0.25);
+    next = 0.75;
+    QCOMPARE(randomFraction(), 0.75);
+}
+
+QTEST_APPLESS_MAIN(tst_Model)
+#include "tst_model.moc"
