@@ -1,5 +1,7 @@
 #include "scrollbar.h"
 
+#include <QKeyEvent>
+
 namespace tessellux::platform {
 
 ScrollBar::ScrollBar(QWidget* parent, const char* name, Qt::Orientation orientation,
@@ -24,6 +26,24 @@ void ScrollBar::valueDidChange()
     inHandler_ = true;
     handler_();
     inHandler_ = false;
+}
+
+void ScrollBar::keyPressEvent(QKeyEvent* event)
+{
+    // A scroll bar's inverted controls keep the wheel and Page Up natural but turn the arrow
+    // keys around; the arrows should move the thumb the way they point.
+    switch (event->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            triggerAction(SliderSingleStepAdd);
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            triggerAction(SliderSingleStepSub);
+            break;
+        default:
+            QScrollBar::keyPressEvent(event);
+    }
 }
 
 }  // namespace tessellux::platform

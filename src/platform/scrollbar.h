@@ -29,6 +29,9 @@ public:
     void onValueChanged(std::function<void()> handler) { handler_ = std::move(handler); }
     bool isHandlerRunning() const { return inHandler_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void valueDidChange();
 

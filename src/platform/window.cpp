@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -74,9 +75,12 @@ void Window::closeWindow()
 
 void Window::destroyAll()
 {
+    // Collected first: deleting a window also deletes its menus, which are top-level widgets.
+    std::vector<QPointer<Window>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget)) delete window;
+        if (auto* window = qobject_cast<Window*>(widget)) windows.emplace_back(window);
     }
+    for (const QPointer<Window>& window : windows) delete window.data();
 }
 
 void quit() { QCoreApplication::exit(0); }

@@ -1,0 +1,477 @@
+#include "platform/background.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "platform/menus.h"
+#include "platform/modality.h"
+#include "platform/scrollbar.h"
+#include "platform/window.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessellux;
+using namespace tessellux::platform;
+using tessellux::test::drainEvents;
+
+namespace {
+
+const std::vector<Menu> testMenus = {
+    {"File", {MenuItem{"FileQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), true}}},
+    {"Edit",
+     {MenuItem{"EditUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)}, MenuItem{"", "-"},
+      MenuItem{"EditOwn", "Own item"}}},
+};
+
+class TestDocument : public SharedWindow<TestDocument> {
+public:
+    static inline int openings = 0;
+
+    TestDocument() : SharedWindow({.title = "Document", .contentSize = {300, 200}})
+    {
+        installMenuBar(testMenus);
+        button = makeButton(content(), "button", {10, 10, 80, 20}, "Press");
+        closer = makeButton(content(), "closer", {10, 40, 80, 20}, "Close");
+        canvas = new Canvas(content(), "canvas", {100, 0, 100, 100});
+        canvas->onPaint([this] { ++handlerRepaints; });
+        connect(closer, &QPushButton::clicked, this, [this] {
+            closeWindow();
+            // The window is already forgotten: a new reference builds a fresh one.
+            closedThenFresh = existing() == nullptr;
+        });
+    }
+
+    void enableMenuItems(MenuBar& menus) override { menus.enable("EditOwn"); }
+
+    QPushButton* button;
+    QPushButton* closer;
+    Canvas* canvas;
+    int handlerRepaints = 0;
+    bool closedThenFresh = false;
+
+protected:
+    void opening() override { ++openings; }
+};
+
+class TestDialog : public SharedWindow<TestDialog> {
+public:
+    TestDialog()
+        : SharedWindow({.title = "Dialog", .contentSize = {120, 60}, .kind = Kind::ModalDialog})
+    {
+        button = makeButton(content(), "ok", {10, 10, 60, 20}, "OK");
+    }
+    QPushButton* button;
+};
+
+// Records the order in which bars' handlers run, so nesting is visible.
+struct HandlerLog {
+    QStringList entries;
+    void begin(ScrollBar& bar) { entries << bar.objectName() + ">" + QString::number(bar.value()); }
+    void end(ScrollBar& bar) { entries << "<" + bar.objectName(); }
+};
+
+ScrollBar* makeBar(QWidget* parent, const char* name, ScrollBar::Reports reports)
+{
+    return new ScrollBar(parent, name, Qt::Horizontal, {0, 0, 128, 15}, {0, 255, 1, 10, reports});
+}
+
+}  // namespace
+
+class tst_Platform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        TestDocument::openings = 0;
+        setBeepHandler([this] { ++beeps; });
+        beeps = 0;
+    }
+    void cleanup() { setBeepHandler({}); }
+
+    void setFromCodeRunsHandlerNestedBeforeReturning();
+    void setToSameValueRunsNothing();
+    void setOutOfRangeIsClampedFirst_data();
+    void setOutOfRangeIsClampedFirst();
+    void setInsideOwnHandlerIsTakenSilently();
+    void userActionsRunTheHandler_data();
+    void userActionsRunTheHandler();
+    void arrowAtEndOfRangeRunsNothing();
+    void releaseOnlyBarReportsOnceOnRelease();
+    void continuousBarReportsEveryPosition();
+
+    void fillIsClippedToTheCanvas();
+    void handlerRepaintRunsFromEventLoopOnce();
+    void firstShowAsksForHandlerRepaint();
+    void movingOutOfSightAndBackAsksForHandlerRepaint_data();
+    void movingOutOfSightAndBackAsksForHandlerRepaint();
+    void screenRefreshShowsImageWithoutRunningHandler();
+    void yieldDeliversNoPostedEvent();
+
+    void sharedInstanceIsBuiltOnceAndOpened();
+    void closingFromOwnHandlerForgetsAtOnce();
+    void contentAreaHasDesignedSizeBelowMenuBar();
+
+    void menuEnablingProtocol();
+    void shortcutOfDisabledItemDoesNothing();
+
+    void clicksOnOtherWindowsBeepWhileModalIsVisible();
+    void modalWindowItselfTakesClicks();
+
+private:
+    int beeps = 0;
+};
+
+void tst_Platform::setFromCodeRunsHandlerNestedBeforeReturning()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* a = makeBar(window.content(), "a", ScrollBar::Reports::Continuously);
+    ScrollBar* b = makeBar(window.content(), "b", ScrollBar::Reports::Continuously);
+    HandlerLog log;
+    a->onValueChanged([&] {
+        log.begin(*a);
+        b->setValue(a->value() + 1);
+        log.end(*a);
+    });
+    b->onValueChanged([&] {
+        log.begin(*b);
+        log.end(*b);
+    });
+    a->setValue(10);
+    log.entries << "returned";
+    QCOMPARE(log.entries, QStringList({"a>10", "b>11", "<b", "<a", "returned"}));
+}
+
+void tst_Platform::setToSameValueRunsNothing()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::Continuously);
+    int runs = 0;
+    bar->onValueChanged([&] { ++runs; });
+    bar->setValue(0);
+    QCOMPARE(runs, 0);
+    bar->setValue(7);
+    bar->setValue(7);
+    QCOMPARE(runs, 1);
+}
+
+void tst_Platform::setOutOfRangeIsClampedFirst_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("above range") << 0 << 300 << 255 << 1;
+    QTest::newRow("below range") << 10 << -20 << 0 << 1;
+    QTest::newRow("above range at the top already") << 255 << 300 << 255 << 0;
+    QTest::newRow("below range at zero already") << 0 << -5 << 0 << 0;
+}
+
+void tst_Platform::setOutOfRangeIsClampedFirst()
+{
+    QFETCH(int, start);
+    QFETCH(int, set);
+    QFETCH(int, value);
+    QFETCH(int, runs);
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::Continuously);
+    bar->setValue(start);
+    int seen = 0;
+    bar->onValueChanged([&] { ++seen; });
+    bar->setValue(set);
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(seen, runs);
+}
+
+void tst_Platform::setInsideOwnHandlerIsTakenSilently()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::Continuously);
+    int runs = 0;
+    bar->onValueChanged([&] {
+        ++runs;
+        bar->setValue(bar->value() - bar->value() % 10);
+    });
+    bar->setValue(17);
+    QCOMPARE(runs, 1);
+    QCOMPARE(bar->value(), 10);
+}
+
+void tst_Platform::userActionsRunTheHandler_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("value");
+    QTest::newRow("right arrow: line step") << int(QStyle::SC_ScrollBarAddLine) << 51;
+    QTest::newRow("left arrow: line step") << int(QStyle::SC_ScrollBarSubLine) << 49;
+    QTest::newRow("track right: page step") << int(QStyle::SC_ScrollBarAddPage) << 60;
+    QTest::newRow("track left: page step") << int(QStyle::SC_ScrollBarSubPage) << 40;
+    QTest::newRow("right key: line step") << -int(Qt::Key_Right) << 51;
+    QTest::newRow("left key: line step") << -int(Qt::Key_Left) << 49;
+    QTest::newRow("page down key: page step") << -int(Qt::Key_PageDown) << 60;
+}
+
+void tst_Platform::userActionsRunTheHandler()
+{
+    QFETCH(int, action);
+    QFETCH(int, value);
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::OnRelease);
+    bar->setValue(50);
+    QList<int> seen;
+    bar->onValueChanged([&] { seen << bar->value(); });
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (action >= 0)
+        test::clickPart(*bar, QStyle::SubControl(action));
+    else
+        QTest::keyClick(bar, Qt::Key(-action));
+    QCOMPARE(seen, QList<int>({value}));
+}
+
+void tst_Platform::arrowAtEndOfRangeRunsNothing()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::OnRelease);
+    bar->setValue(255);
+    int runs = 0;
+    bar->onValueChanged([&] { ++runs; });
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    test::clickPart(*bar, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(runs, 0);
+    QCOMPARE(bar->value(), 255);
+}
+
+void tst_Platform::releaseOnlyBarReportsOnceOnRelease()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::OnRelease);
+    QList<int> seen;
+    bar->onValueChanged([&] { seen << bar->value(); });
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int duringDrag = 0;
+    const int released = test::dragThumb(
+        *bar, [](int position) { return position >= 100; },
+        [&] { duringDrag += seen.size(); });
+    QCOMPARE(duringDrag, 0);
+    QCOMPARE(seen, QList<int>({released}));
+}
+
+void tst_Platform::continuousBarReportsEveryPosition()
+{
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::Continuously);
+    QList<int> seen;
+    bar->onValueChanged([&] { seen << bar->value(); });
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    test::dragThumb(*bar, [](int position) { return position >= 100; }, [] {});
+    QVERIFY(seen.size() > 5);
+    QCOMPARE(seen.last(), bar->value());
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+}
+
+void tst_Platform::fillIsClippedToTheCanvas()
+{
+    TestDocument& window = TestDocument::shared();
+    Canvas& canvas = *window.canvas;
+    canvas.setDrawColor(0x000000);
+    canvas.fillRect(0, 0, 100, 100);
+    canvas.setDrawColor(0x123456);
+    canvas.fillRect(-3, -3, 5, 5);
+    canvas.fillRect(98, 98, 5, 5);
+    canvas.fillRect(200, 0, 5, 5);
+    canvas.fillRect(0, -210, 5, 5);
+    QCOMPARE(canvas.pixel(0, 0), Rgb(0x123456));
+    QCOMPARE(canvas.pixel(1, 1), Rgb(0x123456));
+    QCOMPARE(canvas.pixel(2, 2), Rgb(0x000000));
+    QCOMPARE(canvas.pixel(99, 99), Rgb(0x123456));
+    QCOMPARE(canvas.pixel(97, 97), Rgb(0x000000));
+    QCOMPARE(canvas.pixel(50, 0), Rgb(0x000000));
+}
+
+void tst_Platform::handlerRepaintRunsFromEventLoopOnce()
+{
+    TestDocument& window = TestDocument::shared();
+    drainEvents();
+    window.handlerRepaints = 0;
+    window.canvas->requestHandlerRepaint();
+    window.canvas->requestHandlerRepaint();
+    QCOMPARE(window.handlerRepaints, 0);
+    drainEvents();
+    QCOMPARE(window.handlerRepaints, 1);
+}
+
+void tst_Platform::firstShowAsksForHandlerRepaint()
+{
+    TestDocument& window = TestDocument::shared();
+    QCOMPARE(window.handlerRepaints, 0);
+    drainEvents();
+    QCOMPARE(window.handlerRepaints, 1);
+    window.hide();
+    window.show();
+    drainEvents();
+    QCOMPARE(window.handlerRepaints, 1);
+}
+
+void tst_Platform::movingOutOfSightAndBackAsksForHandlerRepaint_data()
+{
+    QTest::addColumn<int>("away");
+    QTest::addColumn<int>("repaints");
+    QTest::newRow("wholly above and back") << -210 << 1;
+    QTest::newRow("save's distance above and back") << -219 << 1;
+    QTest::newRow("still in sight") << 0 << 0;
+}
+
+void tst_Platform::movingOutOfSightAndBackAsksForHandlerRepaint()
+{
+    QFETCH(int, away);
+    QFETCH(int, repaints);
+    TestDocument& window = TestDocument::shared();
+    drainEvents();
+    window.handlerRepaints = 0;
+    const int home = window.canvas->y();
+    window.canvas->setTop(away);
+    window.canvas->setTop(home);
+    QCOMPARE(window.canvas->y(), home);
+    QCOMPARE(window.handlerRepaints, 0);
+    drainEvents();
+    QCOMPARE(window.handlerRepaints, repaints);
+}
+
+void tst_Platform::screenRefreshShowsImageWithoutRunningHandler()
+{
+    TestDocument& window = TestDocument::shared();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    drainEvents();
+    window.handlerRepaints = 0;
+    window.canvas->setDrawColor(0xff0000);
+    window.canvas->fillRect(10, 10, 5, 5);
+    // A covered and uncovered window repaints through paintEvent only.
+    window.repaint();
+    window.canvas->update();
+    drainEvents();
+    const QImage screen = window.canvas->grab().toImage();
+    QCOMPARE(screen.pixel(12, 12) & 0xffffff, 0xff0000u);
+    QCOMPARE(window.handlerRepaints, 0);
+}
+
+void tst_Platform::yieldDeliversNoPostedEvent()
+{
+    TestDocument& window = TestDocument::shared();
+    drainEvents();
+    window.handlerRepaints = 0;
+    window.canvas->requestHandlerRepaint();
+    int clicks = 0;
+    connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
+    QMetaObject::invokeMethod(window.button, &QPushButton::click, Qt::QueuedConnection);
+    for (int n = 0; n < 100000; ++n) yieldToBackground();
+    QCOMPARE(window.handlerRepaints, 0);
+    QCOMPARE(clicks, 0);
+    drainEvents();
+    QCOMPARE(window.handlerRepaints, 1);
+    QCOMPARE(clicks, 1);
+}
+
+void tst_Platform::sharedInstanceIsBuiltOnceAndOpened()
+{
+    TestDocument& first = TestDocument::shared();
+    QCOMPARE(&TestDocument::shared(), &first);
+    QCOMPARE(TestDocument::openings, 1);
+    QVERIFY(first.isVisible());
+    first.closeWindow();
+    QCOMPARE(TestDocument::existing(), nullptr);
+    TestDocument& second = TestDocument::shared();
+    QCOMPARE(TestDocument::openings, 2);
+    drainEvents();
+    QCOMPARE(TestDocument::existing(), &second);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](QWidget* w) { return qobject_cast<Window*>(w) != nullptr; }),
+             1);
+}
+
+void tst_Platform::closingFromOwnHandlerForgetsAtOnce()
+{
+    QPointer<TestDocument> window = &TestDocument::shared();
+    window->closer->click();
+    QVERIFY(window);
+    QVERIFY(window->closedThenFresh);
+    QVERIFY(!window->isVisible());
+    drainEvents();
+    QVERIFY(!window);
+}
+
+void tst_Platform::contentAreaHasDesignedSizeBelowMenuBar()
+{
+    TestDocument& window = TestDocument::shared();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.content()->size(), QSize(300, 200));
+    QCOMPARE(window.content()->y(), window.menuBar()->widget()->height());
+    QCOMPARE(window.size(), QSize(300, 200 + window.menuBar()->widget()->height()));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinMaxButtonsHint));
+}
+
+void tst_Platform::menuEnablingProtocol()
+{
+    TestDocument& window = TestDocument::shared();
+    MenuBar& menus = *window.menuBar();
+    menus.item("FileQuit")->setEnabled(false);
+    menus.item("EditUndo")->setEnabled(true);
+    QMenu* edit = window.findChild<QMenu*>("Edit");
+    QVERIFY(edit);
+    emit edit->aboutToShow();
+    QVERIFY(menus.item("FileQuit")->isEnabled());
+    QVERIFY(!menus.item("EditUndo")->isEnabled());
+    QVERIFY(menus.item("EditOwn")->isEnabled());
+    QCOMPARE(menus.item("FileQuit")->shortcut(), QKeySequence("Ctrl+Q"));
+}
+
+void tst_Platform::shortcutOfDisabledItemDoesNothing()
+{
+    TestDocument& window = TestDocument::shared();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy undo(window.menuBar()->item("EditUndo"), &QAction::triggered);
+    QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(undo.count(), 0);
+    QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::clicksOnOtherWindowsBeepWhileModalIsVisible()
+{
+    TestDocument& document = TestDocument::shared();
+    int presses = 0;
+    connect(document.button, &QPushButton::clicked, [&] { ++presses; });
+    TestDialog& dialog = TestDialog::shared();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(document.button, Qt::LeftButton);
+    QTest::mouseClick(document.menuBar()->widget(), Qt::LeftButton, {}, {10, 5});
+    QCOMPARE(presses, 0);
+    QCOMPARE(beeps, 2);
+    QVERIFY(!document.findChild<QMenu*>("File")->isVisible());
+
+    dialog.closeWindow();
+    QTest::mouseClick(document.button, Qt::LeftButton);
+    QCOMPARE(presses, 1);
+    QCOMPARE(beeps, 2);
+}
+
+void tst_Platform::modalWindowItselfTakesClicks()
+{
+    TestDocument::shared();
+    TestDialog& dialog = TestDialog::shared();
+    int presses = 0;
+    connect(dialog.button, &QPushButton::clicked, [&] { ++presses; });
+    QTest::mouseClick(dialog.button, Qt::LeftButton);
+    QCOMPARE(presses, 1);
+    QCOMPARE(beeps, 0);
+}
+
+QTEST_MAIN(tst_Platform)
+#include "tst_platform.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/sketchstate.h"
+#include "platform/canvas.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+namespace tessellux::test {
+
+// Runs everything the event loop has queued: posted handler repaints, screen refreshes and
+// the deferred deletion of closed windows.
+inline void drainEvents()
+{
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Each test starts from a fresh drawing and no open windows.
+inline void freshProgram()
+{
+    platform::Window::destroyAll();
+    drainEvents();
+    createSketchState();
+}
+
+inline QStyleOptionSlider styleOption(const QScrollBar& bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    if (bar.orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    return option;
+}
+
+inline QRect subControlRect(const QScrollBar& bar, QStyle::SubControl part)
+{
+    const QStyleOptionSlider option = styleOption(bar);
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+}
+
+inline void clickPart(QScrollBar& bar, QStyle::SubControl part)
+{
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, subControlRect(bar, part).center());
+}
+
+inline void sendMouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(&widget, &event);
+}
+
+// Presses the thumb, moves it pixel by pixel until the bar's position satisfies wanted(), and
+// calls during() at each step before the release. Returns the position at the release.
+template <class Wanted, class During>
+int dragThumb(QScrollBar& bar, Wanted wanted, During during)
+{
+    const QPoint start = subControlRect(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint step = bar.orientation() == Qt::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
+    sendMouse(bar, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QPoint at = start;
+    const int length = bar.orientation() == Qt::Horizontal ? bar.width() : bar.height();
+    for (int n = 0; n < length && !wanted(bar.sliderPosition()); ++n) {
+        at += step;
+        sendMouse(bar, QEvent::MouseMove, at, Qt::LeftButton);
+        during();
+    }
+    const int position = bar.sliderPosition();
+    sendMouse(bar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    return position;
+}
+
+template <class W>
+W* child(QWidget* window, const char* name)
+{
+    return window->findChild<W*>(QString::fromUtf8(name));
+}
+
+}  // namespace tessellux::test
