@@ -91,3 +91,28 @@ W* child(QWidget* window, const char* name)
 }
 
 }  // namespace tessellux::test
+
+namespace tessellux::test {
+
+// True when every pixel of the 5 by 5 cell at (x, y) has the colour.
+inline bool cellIs(const platform::Canvas& canvas, int x, int y, Rgb color)
+{
+    for (int dy = 0; dy < dotSize; ++dy)
+        for (int dx = 0; dx < dotSize; ++dx)
+            if (canvas.pixel(x + dx, y + dy) != color) return false;
+    return true;
+}
+
+// Lists the cells of a 200 by 200 canvas whose colour is not the expected one.
+template <class Expected>
+QStringList wrongCells(const platform::Canvas& canvas, Expected expected)
+{
+    QStringList wrong;
+    for (int r = 0; r < gridSide; ++r)
+        for (int c = 0; c < gridSide; ++c)
+            if (!cellIs(canvas, c * dotSize, r * dotSize, expected(c, r)))
+                wrong << QString("(%1,%2)=%3").arg(c).arg(r).arg(canvas.pixel(5 * c, 5 * r), 6, 16);
+    return wrong;
+}
+
+}  // namespace tessellux::test
