@@ -1,0 +1,165 @@
+// Starts the real program on a virtual X display and works it with xdotool, as a person would,
+// reading the screen back through screenshots.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr QRgb black = 0xff000000;
+constexpr QRgb red = 0xffff0000;
+
+class VirtualDisplay {
+public:
+    bool start()
+    {
+        for (int number = 90; number < 140; ++number) {
+            if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
+            name_ = QString(":%1").arg(number);
+            server_.start("Xvfb", {name_, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+            if (!server_.waitForStarted(5000)) return false;
+            for (int tries = 0; tries < 100; ++tries) {
+                if (run("xdotool", {"getmouselocation"})) return true;
+                QThread::msleep(50);
+            }
+            server_.kill();
+            server_.waitForFinished();
+        }
+        return false;
+    }
+
+    ~VirtualDisplay()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        return env;
+    }
+
+    std::optional<QByteArray> run(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return std::nullopt;
+        return process.readAllStandardOutput();
+    }
+
+    QImage screenshot(const QString& path) const
+    {
+        run("import", {"-window", "root", "png:" + path});
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QString name_;
+    QProcess server_;
+};
+
+// The editor's canvas is found by its pen marker: a red 5 by 5 square in the top-left
+// corner of a 200 by 200 black square.
+std::optional<QPoint> findCanvas(const QImage& screen)
+{
+    for (int y = 0; y + 200 <= screen.height(); ++y) {
+        for (int x = 0; x + 200 <= screen.width(); ++x) {
+            if (screen.pixel(x, y) != red) continue;
+            if (screen.pixel(x + 5, y) == black && screen.pixel(x, y + 5) == black &&
+                screen.pixel(x + 4, y + 4) == red && screen.pixel(x + 199, y + 199) == black)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        if (condition()) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+}  // namespace
+
+class tst_E2E : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawAndQuitOnARealDisplay();
+};
+
+void tst_E2E::drawAndQuitOnARealDisplay()
+{
+    VirtualDisplay display;
+    QVERIFY2(display.start(), "Xvfb did not start");
+    QTemporaryDir scratch;
+
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TESSELLUX_BINARY, {});
+    QVERIFY(program.waitForStarted());
+
+    QByteArray window;
+    QVERIFY(waitFor([&] {
+        window = display.run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
+        return !window.trimmed().isEmpty();
+    }));
+    // Only the editor appears: the start-up window stays hidden.
+    const QList<QByteArray> windows = window.trimmed().split('\n');
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(display.run("xdotool", {"getwindowname", windows[0]}).value_or("").trimmed(),
+             QByteArray("Tessellux!"));
+
+    std::optional<QPoint> canvas;
+    const QString shot = scratch.filePath("shot.png");
+    QVERIFY2(waitFor([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
+             "no black canvas with the pen marker in its corner");
+    QImage screen = display.screenshot(shot);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            QCOMPARE(screen.pixel(*canvas + QPoint(x, y)), x < 5 && y < 5 ? red : black);
+
+    // The right arrow of the pen's x bar, at the right end of the bar above the canvas.
+    const QPoint content = *canvas - QPoint(209, 19);
+    const QPoint rightArrow = content + QPoint(195 + 227 - 6, 2 + 7);
+    QVERIFY(display.run("xdotool", {"mousemove", QString::number(rightArrow.x()),
+                                    QString::number(rightArrow.y()), "click", "1"}));
+    QVERIFY2(waitFor([&] {
+                 screen = display.screenshot(shot);
+                 return screen.pixel(*canvas + QPoint(5, 0)) == red &&
+                        screen.pixel(*canvas + QPoint(9, 4)) == red &&
+                        screen.pixel(*canvas) == black && screen.pixel(*canvas + QPoint(10, 0)) == black;
+             }),
+             "the marker did not move one dot to the right");
+
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
+    QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_E2E)
+#include "tst_e2e.moc"
