@@ -2,6 +2,7 @@
 
 #include "app/programmenus.h"
 #include "platform/window.h"
+#include "viewer/launch3.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -63,6 +64,10 @@ void launch2::buildLayout()
 void launch2::bindHandlers()
 {
     connect(quit, &QPushButton::clicked, this, &platform::quit);
+    connect(view, &QPushButton::clicked, this, [this] {
+        closeWindow();
+        launch3::shared().show();
+    });
 
     horscroll->onValueChanged([this] { penMoved(*horscroll, &SketchState::penX); });
     verscroll->onValueChanged([this] { penMoved(*verscroll, &SketchState::penY); });

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QTimer>
 
 using namespace tessellux;
 using test::drainEvents;
@@ -18,20 +17,6 @@ QStringList visibleWindowTitles()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible()) titles << widget->windowTitle();
     return titles;
-}
-
-// Runs the program's event loop until something quits it; returns the exit status.
-int exitStatusAfter(const std::function<void()>& action)
-{
-    QTimer act;
-    act.setSingleShot(true);
-    QObject::connect(&act, &QTimer::timeout, action);
-    act.start(0);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    giveUp.start(5000);
-    return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -98,7 +83,7 @@ void tst_App::quitEndsTheProgram()
     Window1::shared();
     launch2& editor = *launch2::existing();
     QVERIFY(QTest::qWaitForWindowActive(&editor));
-    const int status = exitStatusAfter([&] {
+    const int status = test::exitStatusAfter([&] {
         if (how == "button")
             QTest::mouseClick(editor.quit, Qt::LeftButton);
         else if (how == "menu")

@@ -65,6 +65,35 @@ public:
         return process.readAllStandardOutput();
     }
 
+    bool click(QPoint at, int times = 1) const
+    {
+        return run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                               "click", "--repeat", QString::number(times), "--delay", "80", "1"})
+            .has_value();
+    }
+
+    // The visible window with exactly this title, or an empty id.
+    QByteArray window(const QString& title) const
+    {
+        const QByteArray ids = run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
+        for (const QByteArray& id : ids.trimmed().split('\n')) {
+            if (!id.isEmpty() && run("xdotool", {"getwindowname", id}).value_or("").trimmed() == title)
+                return id;
+        }
+        return {};
+    }
+
+    QPoint windowPosition(const QByteArray& id) const
+    {
+        const QByteArray shell = run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
+        QPoint at;
+        for (const QByteArray& line : shell.split('\n')) {
+            if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+            if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+        }
+        return at;
+    }
+
     QImage screenshot(const QString& path) const
     {
         run("import", {"-window", "root", "png:" + path});
@@ -127,7 +156,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
         return !window.trimmed().isEmpty();
     }));
     // Only the editor appears: the start-up window stays hidden.
-    const QList<QByteArray> windows = window.trimmed().split('\n');
+    QList<QByteArray> windows = window.trimmed().split('\n');
     QCOMPARE(windows.size(), 1);
     QCOMPARE(display.run("xdotool", {"getwindowname", windows[0]}).value_or("").trimmed(),
              QByteArray("Tessellux!"));
@@ -143,9 +172,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
 
     // The right arrow of the pen's x bar, at the right end of the bar above the canvas.
     const QPoint content = *canvas - QPoint(209, 19);
-    const QPoint rightArrow = content + QPoint(195 + 227 - 6, 2 + 7);
-    QVERIFY(display.run("xdotool", {"mousemove", QString::number(rightArrow.x()),
-                                    QString::number(rightArrow.y()), "click", "1"}));
+    QVERIFY(display.click(content + QPoint(195 + 227 - 6, 2 + 7)));
     QVERIFY2(waitFor([&] {
                  screen = display.screenshot(shot);
                  return screen.pixel(*canvas + QPoint(5, 0)) == red &&
@@ -153,6 +180,52 @@ void tst_E2E::drawAndQuitOnARealDisplay()
                         screen.pixel(*canvas) == black && screen.pixel(*canvas + QPoint(10, 0)) == black;
              }),
              "the marker did not move one dot to the right");
+
+    // Five clicks in the red slider's track, right of its thumb: red 50 for the pen's dot.
+    const QRgb mixed = qRgb(50, 0, 0);
+    QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
+    QVERIFY2(waitFor([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
+             "the slider did not colour the pen's dot");
+
+    // Viewer, then View: the dot four times, mirrored about both centre lines.
+    const int menuBar = content.y() - display.windowPosition(windows[0]).y();
+    QVERIFY(display.click(content + QPoint(73 + 40, 273 + 10)));
+    QByteArray viewer;
+    QVERIFY2(waitFor([&] { return !(viewer = display.window("Tessellux! Viewer")).isEmpty(); }),
+             "the viewer did not open");
+    QVERIFY(display.window("Tessellux!").isEmpty());
+    const QPoint viewerContent = display.windowPosition(viewer) + QPoint(0, menuBar);
+    QVERIFY(waitFor([&] { return display.click(viewerContent + QPoint(465 + 40, 115 + 10)); }));
+    const QPoint square = viewerContent + QPoint(47, 7);
+    auto expectedInSquare = [](int x, int y) {
+        const int c = x / 5 % 40;
+        const int r = y / 5 % 40;
+        const bool right = x >= 200;
+        const bool low = y >= 200;
+        const bool dot = (right ? c == 38 : c == 1) && (low ? r == 39 : r == 0);
+        return dot ? qRgb(50, 0, 0) : black;
+    };
+    QVERIFY2(waitFor([&] {
+                 screen = display.screenshot(shot);
+                 for (int y = 0; y < 400; ++y)
+                     for (int x = 0; x < 400; ++x)
+                         if (screen.pixel(square + QPoint(x, y)) != expectedInSquare(x, y)) return false;
+                 return true;
+             }),
+             "the viewer does not show the mirrored drawing");
+
+    // Close: a new editor with the drawing and the pen at home.
+    QVERIFY(display.click(viewerContent + QPoint(465 + 40, 176 + 10)));
+    QVERIFY2(waitFor([&] {
+                 windows = {display.window("Tessellux!")};
+                 if (windows[0].isEmpty() || !display.window("Tessellux! Viewer").isEmpty())
+                     return false;
+                 screen = display.screenshot(shot);
+                 canvas = display.windowPosition(windows[0]) + QPoint(209, menuBar + 19);
+                 return screen.pixel(*canvas) == red && screen.pixel(*canvas + QPoint(7, 2)) == mixed;
+             }),
+             "Close did not bring back the editor with the drawing");
+    
 
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));

@@ -10,6 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace tessellux::test {
 
@@ -113,6 +116,24 @@ QStringList wrongCells(const platform::Canvas& canvas, Expected expected)
             if (!cellIs(canvas, c * dotSize, r * dotSize, expected(c, r)))
                 wrong << QString("(%1,%2)=%3").arg(c).arg(r).arg(canvas.pixel(5 * c, 5 * r), 6, 16);
     return wrong;
+}
+
+}  // namespace tessellux::test
+
+namespace tessellux::test {
+
+// Runs the program's event loop until something quits it; returns the exit status.
+inline int exitStatusAfter(const std::function<void()>& action)
+{
+    QTimer act;
+    act.setSingleShot(true);
+    QObject::connect(&act, &QTimer::timeout, action);
+    act.start(0);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    giveUp.start(5000);
+    return QCoreApplication::exec();
 }
 
 }  // namespace tessellux::test

@@ -1,0 +1,109 @@
+#include "launch3.h"
+
+#include "app/programmenus.h"
+#include "editor/launch2.h"
+#include "model/conversions.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/background.h"
+#include "platform/controls.h"
+
+#include <QPushButton>
+
+namespace tessellux {
+
+launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = {562, 428}})
+{
+    setObjectName("launch3");
+    installMenuBar(programMenus());
+    QWidget* c = content();
+    rotate = platform::makeButton(c, "rotate", {465, 55, 80, 20}, "Rotate");
+    view = platform::makeButton(c, "view", {465, 115, 80, 20}, "View");
+    close = platform::makeButton(c, "close", {465, 176, 80, 20}, "Close");
+    // No paint handlers: their pixels come only from the quadrant passes.
+    upleft = new platform::Canvas(c, "upleft", {47, 7, 200, 200});
+    upright = new platform::Canvas(c, "upright", {247, 7, 200, 200});
+    lowright = new platform::Canvas(c, "lowright", {247, 207, 200, 200});
+    lowleft = new platform::Canvas(c, "lowleft", {47, 207, 200, 200});
+
+    connect(view, &QPushButton::clicked, this, &launch3::viewPressed);
+    connect(rotate, &QPushButton::clicked, this, &launch3::rotatePressed);
+    connect(close, &QPushButton::clicked, this, &launch3::closePressed);
+}
+
+void launch3::opening() { rotate->setEnabled(false); }
+
+void launch3::quadrantPasses(int leftStart, int rightStart)
+{
+    // A pass walks the dots from the last to the first. Moving left it wraps once the cursor
+    // is left of the canvas, moving right once it is past the last column; the dot that wraps
+    // is painted at the start of the new row and the next one covers it.
+    struct Pass {
+        platform::Canvas* canvas;
+        int startX;
+        int startY;
+        int columnStep;
+        int rowStep;
+        int rowStart;
+    };
+    const Pass passes[] = {
+        {upleft, leftStart, lastPenPosition, -dotSize, -dotSize, lastPenPosition},
+        {upright, rightStart, lastPenPosition, dotSize, -dotSize, 0},
+        {lowright, rightStart, 0, dotSize, dotSize, 0},
+        {lowleft, leftStart, 0, -dotSize, dotSize, lastPenPosition},
+    };
+
+    SketchState& s = sketch();
+    for (const Pass& pass : passes) {
+        s.penX = pass.startX;
+        s.penY = pass.startY;
+        for (int i = lastDot; i >= 0; --i) {
+            s.dotIndex = i;
+            const bool wraps = pass.columnStep < 0 ? s.penX < 0 : s.penX > lastPenPosition;
+            pass.canvas->setDrawColor(dotColor(i));
+            if (wraps) {
+                s.penY += pass.rowStep;
+                s.penX = pass.rowStart;
+                pass.canvas->fillRect(s.penX, s.penY, dotSize, dotSize);
+            } else {
+                pass.canvas->fillRect(s.penX, s.penY, dotSize, dotSize);
+                s.penX += pass.columnStep;
+            }
+            platform::yieldToBackground();
+        }
+    }
+    // dotIndex ends at 0, the last dot, so this brings the pen home.
+    s.penX = 0;
+    s.penY = 0;
+}
+
+void launch3::viewPressed()
+{
+    quadrantPasses(lastPenPosition, 0);
+    rotate->setEnabled(true);
+}
+
+void launch3::rotatePressed()
+{
+    const double u = randomFraction();
+    quadrantPasses(truncateToInt(lastPenPosition + 3000 * u), truncateToInt(0 - 3000 * u));
+}
+
+void launch3::closePressed()
+{
+    closeWindow();
+    SketchState& s = sketch();
+    s.penX = 0;
+    s.penY = 0;
+    launch2& editor = launch2::shared();
+    editor.fillDot(s.penX, s.penY, penMarkerColor);
+    s.dotIndex = 0;
+    editor.verscroll->setValue(0);
+    editor.horscroll->setValue(0);
+    editor.redslider->setValue(s.redPlane[0]);
+    editor.greenslider->setValue(s.greenPlane[0]);
+    editor.blueslider->setValue(s.bluePlane[0]);
+    editor.show();
+}
+
+}  // namespace tessellux

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/window.h"
+
+class QPushButton;
+
+namespace tessellux {
+
+// The viewer: the drawing four times over, reflected into the quadrants of a 400 by 400 square.
+class launch3 : public platform::SharedWindow<launch3> {
+public:
+    launch3();
+
+    QPushButton* rotate;
+    QPushButton* view;
+    QPushButton* close;
+    platform::Canvas* upleft;
+    platform::Canvas* upright;
+    platform::Canvas* lowright;
+    platform::Canvas* lowleft;
+
+    // Paints every dot once on each canvas, last dot first; passes 1 and 4 start at x =
+    // leftStart, passes 2 and 3 at x = rightStart. View uses 195 and 0.
+    void quadrantPasses(int leftStart, int rightStart);
+
+protected:
+    void opening() override;
+
+private:
+    void viewPressed();
+    void rotatePressed();
+    void closePressed();
+};
+
+}  // namespace tessellux

@@ -1,0 +1,361 @@
+#include "editor/launch2.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/menus.h"
+#include "testsupport.h"
+#include "viewer/launch3.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+#include <optional>
+
+using namespace tessellux;
+using test::cellIs;
+using test::drainEvents;
+
+namespace {
+
+constexpr Rgb black = 0x000000;
+
+void setDot(int i, int r, int g, int b)
+{
+    sketch().redPlane[i] = r;
+    sketch().greenPlane[i] = g;
+    sketch().bluePlane[i] = b;
+}
+
+// A colour of its own for every index, so a pixel tells which dot painted it.
+Rgb indexColor(int i) { return packRgb(0, (i + 1) >> 8, (i + 1) & 0xff); }
+
+void colourEveryDotByIndex()
+{
+    for (int i = 0; i <= lastDot; ++i) setDot(i, 0, (i + 1) >> 8, (i + 1) & 0xff);
+}
+
+// Which dot the passes with shift k = 5 j + s leave at pixel (x, y) of upleft, or none
+// where the canvas keeps its earlier picture. Written from the picture's description,
+// independently of the passes.
+std::optional<int> dotShownAfterShift(int k, int x, int y)
+{
+    const int j = k / 5;
+    const int s = k % 5;
+    if (y >= 195) {
+        if (x < s) return std::nullopt;
+        const int dot = 1599 + (x - s) / 5 - j;
+        return dot >= 0 ? std::optional(dot) : std::nullopt;
+    }
+    const int r = y / 5;
+    const int c = x / 5;
+    const int dot = rowStride * r + c - j;
+    if (dot >= 0) return dot;
+    // A pass that ends on a wrap leaves dot 0 at the end of the row it wrapped into.
+    if (j % rowStride == 40 && r == j / rowStride && c == 39) return 0;
+    return std::nullopt;
+}
+
+}  // namespace
+
+class tst_Viewer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        launch2& editor = launch2::shared();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        drainEvents();
+    }
+    void cleanup() { setRandomSource({}); }
+
+    void viewerButtonSwapsEditorForViewer();
+    void newViewerIsBlankWithRotateDisabled();
+    void menusInTheViewer();
+    void ctrlQQuitsFromTheViewer();
+    void singleDotShowsAtItsFourMirroredPlaces_data();
+    void singleDotShowsAtItsFourMirroredPlaces();
+    void viewShowsEveryCellAndNoUnseenEntry();
+    void outOfRangeComponentsShowClamped();
+    void viewLeavesPlanesAndPenHome();
+    void rotateDrawsTheShiftedSequence_data();
+    void rotateDrawsTheShiftedSequence();
+    void quadrantsStayMirrorImages();
+    void viewAfterRotateRestoresView();
+    void closeBringsBackTheEditor_data();
+    void closeBringsBackTheEditor();
+    void closeLeavesPenHomeFromAnywhere();
+
+private:
+    launch3& openViewer()
+    {
+        launch2::existing()->view->click();
+        drainEvents();
+        return *launch3::existing();
+    }
+};
+
+void tst_Viewer::viewerButtonSwapsEditorForViewer()
+{
+    launch2::existing()->view->click();
+    QCOMPARE(launch2::existing(), nullptr);
+    QVERIFY(launch3::existing());
+    QVERIFY(launch3::existing()->isVisible());
+    drainEvents();
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<platform::Window*>(widget) != nullptr;
+    QCOMPARE(windows, 1);
+}
+
+void tst_Viewer::newViewerIsBlankWithRotateDisabled()
+{
+    launch3& viewer = openViewer();
+    QCOMPARE(viewer.windowTitle(), QString("Tessellux! Viewer"));
+    QCOMPARE(viewer.content()->size(), QSize(562, 428));
+    QCOMPARE(viewer.rotate->geometry(), QRect(465, 55, 80, 20));
+    QCOMPARE(viewer.view->geometry(), QRect(465, 115, 80, 20));
+    QCOMPARE(viewer.close->geometry(), QRect(465, 176, 80, 20));
+    QCOMPARE(viewer.upleft->geometry(), QRect(47, 7, 200, 200));
+    QCOMPARE(viewer.upright->geometry(), QRect(247, 7, 200, 200));
+    QCOMPARE(viewer.lowright->geometry(), QRect(247, 207, 200, 200));
+    QCOMPARE(viewer.lowleft->geometry(), QRect(47, 207, 200, 200));
+    QVERIFY(!viewer.rotate->isEnabled());
+    QImage blank(200, 200, QImage::Format_RGB32);
+    blank.fill(viewer.palette().color(QPalette::Window));
+    for (platform::Canvas* canvas : {viewer.upleft, viewer.upright, viewer.lowright, viewer.lowleft})
+        QCOMPARE(canvas->image(), blank);
+
+    viewer.view->click();
+    QVERIFY(viewer.rotate->isEnabled());
+    viewer.close->click();
+    openViewer();
+    QVERIFY(!launch3::existing()->rotate->isEnabled());
+}
+
+void tst_Viewer::menusInTheViewer()
+{
+    launch3& viewer = openViewer();
+    platform::MenuBar& menus = *viewer.menuBar();
+    emit viewer.findChild<QMenu*>("Edit")->aboutToShow();
+    QVERIFY(menus.item("FileQuit")->isEnabled());
+    for (const char* name : {"AppleAboutTessellux", "EditUndo", "EditCut", "EditCopy",
+                             "EditPaste", "EditSelectAll"})
+        QVERIFY2(!menus.item(name)->isEnabled(), name);
+}
+
+void tst_Viewer::ctrlQQuitsFromTheViewer()
+{
+    launch3& viewer = openViewer();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QCOMPARE(test::exitStatusAfter([&] { QTest::keyClick(&viewer, Qt::Key_Q, Qt::ControlModifier); }),
+             0);
+}
+
+void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces_data()
+{
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("r");
+    QTest::newRow("first") << 0 << 0;
+    QTest::newRow("inner") << 3 << 7;
+    QTest::newRow("end of first row") << 39 << 0;
+    QTest::newRow("last") << 39 << 39;
+}
+
+void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
+{
+    QFETCH(int, c);
+    QFETCH(int, r);
+    setDot(rowStride * r + c, 200, 100, 50);
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    const Rgb colour = packRgb(200, 100, 50);
+    const struct {
+        platform::Canvas* canvas;
+        int x, y;
+    } places[] = {{viewer.upleft, 5 * c, 5 * r},
+                  {viewer.upright, 195 - 5 * c, 5 * r},
+                  {viewer.lowright, 195 - 5 * c, 195 - 5 * r},
+                  {viewer.lowleft, 5 * c, 195 - 5 * r}};
+    for (const auto& place : places) {
+        QCOMPARE(test::wrongCells(*place.canvas,
+                                  [&](int cc, int rr) {
+                                      return cc * 5 == place.x && rr * 5 == place.y ? colour : black;
+                                  }),
+                 QStringList());
+    }
+}
+
+void tst_Viewer::viewShowsEveryCellAndNoUnseenEntry()
+{
+    colourEveryDotByIndex();
+    for (int r = 0; r < gridSide - 1; ++r) setDot(rowStride * r + 40, 255, 255, 255);
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    QCOMPARE(test::wrongCells(*viewer.upleft,
+                              [](int c, int r) { return indexColor(rowStride * r + c); }),
+             QStringList());
+    QCOMPARE(test::wrongCells(*viewer.lowright,
+                              [](int c, int r) {
+                                  return indexColor(rowStride * (39 - r) + (39 - c));
+                              }),
+             QStringList());
+}
+
+void tst_Viewer::outOfRangeComponentsShowClamped()
+{
+    setDot(0, 300, -7, 300);
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    QVERIFY(cellIs(*viewer.upleft, 0, 0, packRgb(255, 0, 255)));
+    QVERIFY(cellIs(*viewer.lowright, 195, 195, packRgb(255, 0, 255)));
+    QCOMPARE(sketch().redPlane[0], 300);
+    QCOMPARE(sketch().greenPlane[0], -7);
+}
+
+void tst_Viewer::viewLeavesPlanesAndPenHome()
+{
+    colourEveryDotByIndex();
+    launch2::existing()->horscroll->setValue(100);
+    launch2::existing()->verscroll->setValue(50);
+    launch3& viewer = openViewer();
+    QCOMPARE(sketch().penX, 100);
+    viewer.view->click();
+    QVERIFY(penIsHome());
+    for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), indexColor(i));
+}
+
+void tst_Viewer::rotateDrawsTheShiftedSequence_data()
+{
+    QTest::addColumn<int>("k");
+    for (int k : {1, 2, 3, 4, 7, 200, 201, 202, 203, 204, 405, 2999})
+        QTest::addRow("shift %d", k) << k;
+    QTest::newRow("shift 0 is View") << 0;
+}
+
+void tst_Viewer::rotateDrawsTheShiftedSequence()
+{
+    QFETCH(int, k);
+    // What Rotate leaves untouched keeps the first View's picture.
+    for (int i = 0; i <= lastDot; ++i) setDot(i, 250, 1, 1);
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    const Rgb old = packRgb(250, 1, 1);
+    colourEveryDotByIndex();
+
+    // u is chosen so that 3000 u lands on k exactly.
+    setRandomSource([k] { return (k + 0.5) / 3000.0; });
+    viewer.rotate->click();
+
+    QStringList wrong;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const std::optional<int> dot = dotShownAfterShift(k, x, y);
+            const Rgb expected = dot ? indexColor(*dot) : old;
+            if (viewer.upleft->pixel(x, y) != expected && wrong.size() < 10)
+                wrong << QString("(%1,%2)").arg(x).arg(y);
+        }
+    }
+    QCOMPARE(wrong, QStringList());
+    QVERIFY(penIsHome());
+    QVERIFY(viewer.rotate->isEnabled());
+}
+
+void tst_Viewer::quadrantsStayMirrorImages()
+{
+    colourEveryDotByIndex();
+    launch3& viewer = openViewer();
+    double u = 0;
+    setRandomSource([&] { return u; });
+    auto check = [&] {
+        const QImage upleft = viewer.upleft->image();
+        QCOMPARE(viewer.upright->image(), upleft.mirrored(true, false));
+        QCOMPARE(viewer.lowright->image(), upleft.mirrored(true, true));
+        QCOMPARE(viewer.lowleft->image(), upleft.mirrored(false, true));
+    };
+    viewer.view->click();
+    check();
+    for (double next : {0.0007, 0.5, 0.1351, 0.99999}) {
+        u = next;
+        viewer.rotate->click();
+        check();
+    }
+}
+
+void tst_Viewer::viewAfterRotateRestoresView()
+{
+    colourEveryDotByIndex();
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    const QImage picture = viewer.upleft->image();
+    const QImage lower = viewer.lowleft->image();
+    setRandomSource([] { return 0.3; });
+    viewer.rotate->click();
+    QVERIFY(viewer.upleft->image() != picture);
+    viewer.view->click();
+    QCOMPARE(viewer.upleft->image(), picture);
+    QCOMPARE(viewer.lowleft->image(), lower);
+}
+
+void tst_Viewer::closeBringsBackTheEditor_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<bool>("sliderRan");
+    QTest::addColumn<int>("storedRed");
+    QTest::newRow("coloured dot 0") << 10 << 20 << 30 << true << 10;
+    QTest::newRow("black dot 0 runs no slider") << 0 << 0 << 0 << false << 0;
+    QTest::newRow("above range stored back as 255") << 300 << 0 << 7 << true << 255;
+    QTest::newRow("below range kept") << -5 << 0 << 0 << false << -5;
+}
+
+void tst_Viewer::closeBringsBackTheEditor()
+{
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(bool, sliderRan);
+    QFETCH(int, storedRed);
+    setDot(0, red, green, blue);
+    setDot(500, 1, 2, 3);
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    viewer.close->click();
+
+    QVERIFY(!launch3::existing());
+    launch2* editor = launch2::existing();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(editor->redslider->value(), std::clamp(red, 0, 255));
+    QCOMPARE(editor->greenslider->value(), green);
+    QCOMPARE(editor->blueslider->value(), blue);
+    QCOMPARE(sketch().redPlane[0], storedRed);
+    // A slider handler repaints dot 0 over the marker that Close drew.
+    QCOMPARE(cellIs(*editor->leftmain, 0, 0, penMarkerColor), !sliderRan);
+
+    drainEvents();
+    QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*editor->leftmain, 500 % rowStride * 5, 500 / rowStride * 5, packRgb(1, 2, 3)));
+    QVERIFY(!launch3::existing());
+}
+
+void tst_Viewer::closeLeavesPenHomeFromAnywhere()
+{
+    launch2::existing()->horscroll->setValue(100);
+    launch2::existing()->verscroll->setValue(50);
+    launch3& viewer = openViewer();
+    viewer.close->click();
+    drainEvents();
+    QVERIFY(penIsHome());
+    QCOMPARE(launch2::existing()->horscroll->value(), 0);
+    QVERIFY(cellIs(*launch2::existing()->leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*launch2::existing()->leftmain, 100, 50, black));
+}
+
+QTEST_MAIN(tst_Viewer)
+#include "tst_viewer.moc"
