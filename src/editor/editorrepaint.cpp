@@ -4,6 +4,19 @@
 
 namespace tessellux {
 
+void launch2::paintAtWalkCursor(Rgb color)
+{
+    SketchState& s = sketch();
+    if (s.penX > lastPenPosition) {
+        s.penY += dotSize;
+        s.penX = 0;
+        fillDot(s.penX, s.penY, color);
+    } else {
+        fillDot(s.penX, s.penY, color);
+        s.penX += dotSize;
+    }
+}
+
 void launch2::gridRepaint()
 {
     SketchState& s = sketch();
@@ -13,14 +26,7 @@ void launch2::gridRepaint()
     s.penY = 0;
     for (int i = 0; i <= lastDot; ++i) {
         s.dotIndex = i;
-        if (s.penX > lastPenPosition) {
-            s.penY += dotSize;
-            s.penX = 0;
-            fillDot(s.penX, s.penY, dotColor(i));
-        } else {
-            fillDot(s.penX, s.penY, dotColor(i));
-            s.penX += dotSize;
-        }
+        paintAtWalkCursor(dotColor(i));
         platform::yieldToBackground();
     }
     s.penX = 0;

@@ -2,6 +2,8 @@
 
 #include "app/programmenus.h"
 #include "platform/window.h"
+#include "tools/autoweave.h"
+#include "tools/warning.h"
 #include "viewer/launch3.h"
 
 #include <QLabel>
@@ -10,6 +12,8 @@
 namespace tessellux {
 
 namespace {
+
+constexpr int leftmainTop = 19;
 
 const platform::ScrollBar::Settings penBar{0, lastPenPosition, dotSize, dotSize,
                                            platform::ScrollBar::Reports::OnRelease};
@@ -58,12 +62,15 @@ void launch2::buildLayout()
     greenslider =
         new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
-    leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
+    leftmain = new platform::Canvas(c, "leftmain", {209, leftmainTop, 200, 200});
 }
 
 void launch2::bindHandlers()
 {
     connect(quit, &QPushButton::clicked, this, &platform::quit);
+    connect(insta, &QPushButton::clicked, this, [this] { autoweave(*this); });
+    // Showing the dialog does not wait: the press returns at once.
+    connect(clear, &QPushButton::clicked, this, [] { warning::shared(); });
     connect(view, &QPushButton::clicked, this, [this] {
         closeWindow();
         launch3::shared().show();
@@ -94,6 +101,27 @@ void launch2::fillDot(int x, int y, Rgb color)
 {
     leftmain->setDrawColor(color);
     leftmain->fillRect(x, y, dotSize, dotSize);
+}
+
+void launch2::askForGridRepaint(int awayTop)
+{
+    // Out of sight and back marks the whole canvas; gridRepaint runs once the command returns.
+    leftmain->setTop(awayTop);
+    leftmain->setTop(leftmainTop);
+}
+
+void launch2::setPenBarsHome()
+{
+    verscroll->setValue(0);
+    horscroll->setValue(0);
+}
+
+void launch2::loadSlidersFromDot(int index)
+{
+    const SketchState& s = sketch();
+    redslider->setValue(s.redPlane[index]);
+    greenslider->setValue(s.greenPlane[index]);
+    blueslider->setValue(s.bluePlane[index]);
 }
 
 }  // namespace tessellux

@@ -46,6 +46,15 @@ public:
     // Paints one 5 by 5 dot on leftmain.
     void fillDot(int x, int y, Rgb color);
 
+    // The cursor walk of the whole-canvas loops: past the last column the cursor drops to the
+    // start of the next row and paints there without advancing, so the next dot covers it.
+    void paintAtWalkCursor(Rgb color);
+
+    // Closing steps shared by the commands that re-show the drawing.
+    void askForGridRepaint(int awayTop = -210);
+    void setPenBarsHome();               // verscroll, then horscroll
+    void loadSlidersFromDot(int index);  // red, then green, then blue
+
     // Repainting a whole canvas from the drawing; they run as the canvases' paint handlers.
     void gridRepaint();
     void swatchRepaint();

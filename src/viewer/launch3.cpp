@@ -98,11 +98,8 @@ void launch3::closePressed()
     launch2& editor = launch2::shared();
     editor.fillDot(s.penX, s.penY, penMarkerColor);
     s.dotIndex = 0;
-    editor.verscroll->setValue(0);
-    editor.horscroll->setValue(0);
-    editor.redslider->setValue(s.redPlane[0]);
-    editor.greenslider->setValue(s.greenPlane[0]);
-    editor.blueslider->setValue(s.bluePlane[0]);
+    editor.setPenBarsHome();
+    editor.loadSlidersFromDot(0);
     editor.show();
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -226,6 +227,48 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Close did not bring back the editor with the drawing");
     
+
+    // Autoweave: a lattice of two strides, every cell one colour below full brightness.
+    const QPoint editorContent = *canvas - QPoint(209, 19);
+    QVERIFY(display.click(editorContent + QPoint(155 + 50, 243 + 10)));
+    auto cellColour = [&](int c, int r) { return screen.pixel(*canvas + QPoint(5 * c + 2, 5 * r + 2)); };
+    auto isLattice = [&] {
+        QList<int> lit;
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 40; ++c) {
+                if (c + r == 0) continue;
+                const QRgb colour = cellColour(c, r);
+                if (qRed(colour) == 255 || qGreen(colour) == 255 || qBlue(colour) == 255) return false;
+                if (colour != black) lit << 41 * r + c;
+            }
+        for (int stride = 2; stride <= 25; ++stride) {
+            if (std::all_of(lit.begin(), lit.end(),
+                            [&](int i) { return i % stride == 0 || i % (stride + 1) == 0; }))
+                return lit.size() > 20;
+        }
+        return false;
+    };
+    QVERIFY2(waitFor([&] {
+                 screen = display.screenshot(shot);
+                 return screen.pixel(*canvas) == red && isLattice();
+             }),
+             "Autoweave did not weave a lattice");
+
+    // Clear, then Proceed in the dialog: a black canvas with the marker.
+    QVERIFY(display.click(editorContent + QPoint(166 + 40, 273 + 10)));
+    QByteArray dialog;
+    QVERIFY2(waitFor([&] { return !(dialog = display.window("Warning!")).isEmpty(); }),
+             "the confirmation did not open");
+    QVERIFY(display.click(display.windowPosition(dialog) + QPoint(119 + 30, 73 + 10)));
+    QVERIFY2(waitFor([&] {
+                 screen = display.screenshot(shot);
+                 for (int y = 0; y < 200; ++y)
+                     for (int x = 0; x < 200; ++x)
+                         if (screen.pixel(*canvas + QPoint(x, y)) != (x < 5 && y < 5 ? red : black))
+                             return false;
+                 return display.window("Warning!").isEmpty();
+             }),
+             "Proceed did not erase the drawing");
 
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));

@@ -26,13 +26,6 @@ void setDot(int i, int r, int g, int b)
     sketch().bluePlane[i] = b;
 }
 
-// What a command does to have the whole canvas repainted once it has returned.
-void askForGridRepaint(launch2& editor)
-{
-    editor.leftmain->setTop(-210);
-    editor.leftmain->setTop(19);
-}
-
 }  // namespace
 
 class tst_Editor : public QObject {
@@ -163,7 +156,7 @@ void tst_Editor::penMoveRunsItsStepsInOrder()
 {
     setDot(0, 1, 2, 3);
     setDot(2, 10, 20, 30);
-    askForGridRepaint(*editor);
+    editor->askForGridRepaint();
     drainEvents();
 
     // Each slider handler runs nested, after the snap and with the pen on the new dot, and
@@ -360,7 +353,7 @@ void tst_Editor::gridRepaintPaintsEveryDotClamped()
     for (int r = 0; r < gridSide; ++r)
         for (int c = 0; c < gridSide; ++c) setDot(c + rowStride * r, c * 8, r * 8, 300);
     setDot(rowStride + 1, 300, -20, 5);
-    askForGridRepaint(*editor);
+    editor->askForGridRepaint();
     drainEvents();
     QCOMPARE(wrongCells(*editor->leftmain,
                         [](int c, int r) {
@@ -379,7 +372,7 @@ void tst_Editor::entry40NeverShows()
     for (int i = 0; i <= lastDot; ++i) setDot(i, 255, 255, 255);
     setDot(40, 0, 0, 0);
     for (int r = 0; r < gridSide - 1; ++r) setDot(rowStride * r + 40, 1, 2, 3);
-    askForGridRepaint(*editor);
+    editor->askForGridRepaint();
     drainEvents();
     QCOMPARE(wrongCells(*editor->leftmain,
                         [](int c, int r) { return c == 0 && r == 0 ? red : Rgb(0xffffff); }),
@@ -391,7 +384,7 @@ void tst_Editor::gridRepaintRunsAfterTheCommand()
     editor->horscroll->setValue(100);
     editor->verscroll->setValue(50);
     setDot(0, 9, 9, 9);
-    askForGridRepaint(*editor);
+    editor->askForGridRepaint();
     QCOMPARE(sketch().penX, 100);
     QVERIFY(cellIs(*editor->leftmain, 0, 0, black));
     drainEvents();

@@ -1,0 +1,64 @@
+#include "autoweave.h"
+
+#include "editor/launch2.h"
+#include "model/conversions.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/background.h"
+
+namespace tessellux {
+
+namespace {
+
+// Random colours at every stride-th index, each painted at the next cell of the pen's walk:
+// the animation shows progress and colours, not where the dots end up.
+void weavePass(launch2& editor, double stride, double factor)
+{
+    SketchState& s = sketch();
+    for (int i = 0; i <= lastDot; i = truncateToInt(i + stride)) {
+        s.dotIndex = i;
+        s.redPlane[i] = truncateToInt(randomFraction() * factor);
+        s.bluePlane[i] = truncateToInt(randomFraction() * factor);
+        s.greenPlane[i] = truncateToInt(randomFraction() * factor);
+        editor.paintAtWalkCursor(dotColor(i));
+        platform::yieldToBackground();
+    }
+}
+
+}  // namespace
+
+void autoweave(launch2& editor)
+{
+    SketchState& s = sketch();
+    editor.askForGridRepaint();
+
+    const double u1 = randomFraction();
+    const double u2 = randomFraction();
+    const double w = u2 * 23;
+
+    for (int i = 0; i <= lastDot; ++i) {
+        s.redPlane[i] = 0;
+        s.bluePlane[i] = 0;
+        s.greenPlane[i] = 0;
+        platform::yieldToBackground();
+    }
+
+    // The product of two uniform draws makes small strides far likelier than large ones.
+    double stride = roundHalfUp(u1 * w) + 2;
+    // The walk goes on from wherever the pen stands, below the canvas if need be.
+    weavePass(editor, stride, 255);
+    stride += 1;
+    weavePass(editor, stride, 100);
+
+    s.penX = 0;
+    s.penY = 0;
+    editor.fillDot(0, 0, penMarkerColor);
+    s.dotIndex = 0;
+    editor.redslider->setValue(s.redPlane[0]);
+    editor.blueslider->setValue(s.bluePlane[0]);
+    editor.greenslider->setValue(s.greenPlane[0]);
+    editor.horscroll->setValue(0);
+    editor.verscroll->setValue(0);
+}
+
+}  // namespace tessellux

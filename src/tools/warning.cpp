@@ -1,0 +1,69 @@
+#include "warning.h"
+
+#include "editor/launch2.h"
+#include "model/sketchstate.h"
+#include "platform/background.h"
+#include "platform/controls.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace tessellux {
+
+const QString warning::text =
+    "You are about to erase \rthe Tessellux edit window! \rClick \"cancel\" to stop!";
+
+warning::warning()
+    : SharedWindow({.title = "Warning!", .contentSize = {200, 105}, .kind = Kind::ModalDialog})
+{
+    setObjectName("warning");
+    QWidget* c = content();
+    cancel = platform::makeButton(c, "cancel", {28, 73, 60, 20}, "Cancel!");
+    proceed = platform::makeButton(c, "proceed", {119, 73, 60, 20}, "Proceed");
+    // The box starts 26 pixels above the content area, so the first line is never seen. The
+    // label breaks lines at line feeds, the text at carriage returns.
+    StaticText1 = platform::makeLabel(c, "StaticText1", {5, -26, 198, 96},
+                                      QString(text).replace('\r', '\n'), Qt::black);
+    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StaticText1->setWordWrap(true);
+
+    connect(proceed, &QPushButton::clicked, this, &warning::proceedPressed);
+    connect(cancel, &QPushButton::clicked, this, &warning::cancelPressed);
+}
+
+void warning::proceedPressed()
+{
+    SketchState& s = sketch();
+    for (int i = 0; i <= lastDot; ++i) {
+        s.redPlane[i] = 0;
+        s.bluePlane[i] = 0;
+        s.greenPlane[i] = 0;
+        platform::yieldToBackground();
+    }
+    bringEditorHome();
+    closeWindow();
+}
+
+void warning::cancelPressed()
+{
+    bringEditorHome();
+    closeWindow();
+}
+
+void warning::bringEditorHome()
+{
+    SketchState& s = sketch();
+    launch2& editor = launch2::shared();
+    s.penX = 0;
+    s.penY = 0;
+    editor.fillDot(0, 0, penMarkerColor);
+    s.dotIndex = 0;
+    // Only a slider that changes below repaints the swatch; otherwise it stays black.
+    editor.currentcanvas->setDrawColor(packRgb(0, 0, 0));
+    editor.currentcanvas->fillRect(5, 5, 150, 20);
+    editor.askForGridRepaint();
+    editor.setPenBarsHome();
+    editor.loadSlidersFromDot(s.dotIndex);
+}
+
+}  // namespace tessellux

@@ -1,0 +1,372 @@
+#include "editor/launch2.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/menus.h"
+#include "platform/modality.h"
+#include "testsupport.h"
+#include "tools/warning.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+using namespace tessellux;
+using test::cellIs;
+using test::drainEvents;
+
+namespace {
+
+constexpr Rgb black = 0x000000;
+
+void setDot(int i, int r, int g, int b)
+{
+    sketch().redPlane[i] = r;
+    sketch().greenPlane[i] = g;
+    sketch().bluePlane[i] = b;
+}
+
+// u1 and u2 for the wanted first stride, then the colour draws from a fixed sequence.
+class ScriptedRandom {
+public:
+    ScriptedRandom(double u1, double u2, std::function<double(int)> colours)
+        : u1_(u1), u2_(u2), colours_(std::move(colours))
+    {
+        setRandomSource([this] { return next(); });
+    }
+    ~ScriptedRandom() { setRandomSource({}); }
+    int draws() const { return draws_; }
+
+private:
+    double next()
+    {
+        const int n = draws_++;
+        return n == 0 ? u1_ : n == 1 ? u2_ : colours_(n - 2);
+    }
+    double u1_, u2_;
+    std::function<double(int)> colours_;
+    int draws_ = 0;
+};
+
+double spread(int n) { return std::fmod(n * 0.6180339887, 1.0); }
+double highest(int) { return 0.9999; }
+
+}  // namespace
+
+class tst_Tools : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        editor = &launch2::shared();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        drainEvents();
+        platform::setBeepHandler([this] { ++beeps; });
+        beeps = 0;
+    }
+    void cleanup() { platform::setBeepHandler({}); }
+
+    void autoweaveWritesTwoStrides_data();
+    void autoweaveWritesTwoStrides();
+    void autoweaveComponentRangesByPass();
+    void autoweaveClearsThePreviousPattern();
+    void autoweaveAnimatesThenRepaints();
+    void autoweaveFromBottomRowGivesTheSamePicture();
+    void autoweaveEndsHome();
+    void autoweaveSwatchFollowsOnlySliders();
+
+    void warningLayout();
+    void clearShowsDialogAndReturns();
+    void proceedErasesAndBringsEditorHome();
+    void cancelKeepsDrawingAndBringsEditorHome();
+    void cancelSwatch_data();
+    void cancelSwatch();
+    void editorRefusesClicksWhileDialogIsOpen();
+    void returnAndEscapePressNothing();
+
+private:
+    launch2* editor = nullptr;
+    int beeps = 0;
+};
+
+void tst_Tools::autoweaveWritesTwoStrides_data()
+{
+    QTest::addColumn<double>("u1");
+    QTest::addColumn<double>("u2");
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<int>("brightOnly");
+    QTest::addColumn<int>("dark");
+    QTest::newRow("first stride 2") << 0.0 << 0.5 << 2 << 820 - 274 << 547;
+    QTest::newRow("rounded half up to 3") << 0.5 << 1.0 / 23 << 3 << 547 - 137 << 410;
+    QTest::newRow("first stride 25") << 0.99 << 0.99 << 25 << 66 - 3 << 64;
+}
+
+void tst_Tools::autoweaveWritesTwoStrides()
+{
+    QFETCH(double, u1);
+    QFETCH(double, u2);
+    QFETCH(int, stride);
+    QFETCH(int, brightOnly);
+    QFETCH(int, dark);
+    ScriptedRandom random(u1, u2, highest);
+    editor->insta->click();
+
+    int brightSeen = 0;
+    int darkSeen = 0;
+    for (int i = 0; i <= lastDot; ++i) {
+        const int expected = i % (stride + 1) == 0 ? 99 : i % stride == 0 ? 254 : 0;
+        QCOMPARE(sketch().redPlane[i], expected);
+        QCOMPARE(sketch().greenPlane[i], expected);
+        QCOMPARE(sketch().bluePlane[i], expected);
+        brightSeen += expected == 254;
+        darkSeen += expected == 99;
+    }
+    QCOMPARE(brightSeen, brightOnly);
+    QCOMPARE(darkSeen, dark);
+    const int generated = lastDot / stride + 1 + lastDot / (stride + 1) + 1;
+    QCOMPARE(random.draws(), 2 + 3 * generated);
+}
+
+void tst_Tools::autoweaveComponentRangesByPass()
+{
+    ScriptedRandom random(0.3, 0.4, spread);
+    editor->insta->click();
+    // 0.3 * 0.4 * 23 = 2.76 rounds to 3: strides 5 and 6.
+    for (int i = 0; i <= lastDot; ++i) {
+        const int top = i % 6 == 0 ? 99 : i % 5 == 0 ? 254 : 0;
+        for (int value : {sketch().redPlane[i], sketch().greenPlane[i], sketch().bluePlane[i]}) {
+            QVERIFY(value >= 0 && value <= top);
+        }
+    }
+    // Entry 0 always holds the dark pass's values: draws 3, 4, 5 of pass 2 after pass 1's.
+    const int pass1 = lastDot / 5 + 1;
+    QCOMPARE(sketch().redPlane[0], int(spread(3 * pass1) * 100));
+    QCOMPARE(sketch().bluePlane[0], int(spread(3 * pass1 + 1) * 100));
+    QCOMPARE(sketch().greenPlane[0], int(spread(3 * pass1 + 2) * 100));
+}
+
+void tst_Tools::autoweaveClearsThePreviousPattern()
+{
+    for (int i = 0; i <= lastDot; ++i) setDot(i, 7, 7, 7);
+    {
+        ScriptedRandom random(0.99, 0.99, highest);
+        editor->insta->click();
+    }
+    for (int i = 1; i <= lastDot; ++i) {
+        if (i % 25 != 0 && i % 26 != 0) QCOMPARE(dotColor(i), black);
+    }
+}
+
+void tst_Tools::autoweaveAnimatesThenRepaints()
+{
+    ScriptedRandom random(0.0, 0.0, spread);
+    editor->insta->click();
+    // The k-th generated entry shows at the k-th cell of the walk until the repaint runs.
+    QVERIFY(cellIs(*editor->leftmain, 5, 0, dotColor(2)));
+    QVERIFY(cellIs(*editor->leftmain, 10, 0, dotColor(4)));
+    // The marker went to (0, 0), then the red slider's handler painted dot 0 over it.
+    QVERIFY(cellIs(*editor->leftmain, 0, 0, dotColor(0)));
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain,
+                              [](int c, int r) {
+                                  return c == 0 && r == 0 ? penMarkerColor
+                                                          : dotColor(rowStride * r + c);
+                              }),
+             QStringList());
+    QVERIFY(cellIs(*editor->leftmain, 5, 0, black));
+}
+
+void tst_Tools::autoweaveFromBottomRowGivesTheSamePicture()
+{
+    QImage fromHome;
+    {
+        ScriptedRandom random(0.7, 0.2, spread);
+        editor->insta->click();
+        drainEvents();
+        fromHome = editor->leftmain->image();
+    }
+    editor->verscroll->setValue(195);
+    editor->horscroll->setValue(100);
+    ScriptedRandom random(0.7, 0.2, spread);
+    editor->insta->click();
+    QVERIFY(penIsHome());
+    drainEvents();
+    QCOMPARE(editor->leftmain->image(), fromHome);
+}
+
+void tst_Tools::autoweaveEndsHome()
+{
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    ScriptedRandom random(0.5, 0.5, spread);
+    editor->insta->click();
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(editor->redslider->value(), sketch().redPlane[0]);
+    QCOMPARE(editor->greenslider->value(), sketch().greenPlane[0]);
+    QCOMPARE(editor->blueslider->value(), sketch().bluePlane[0]);
+}
+
+void tst_Tools::autoweaveSwatchFollowsOnlySliders()
+{
+    const Rgb white = 0xffffff;
+    editor->currentcanvas->setDrawColor(white);
+    editor->currentcanvas->fillRect(0, 0, 160, 30);
+    {
+        // Entry 0 comes out black: no slider moves, the swatch keeps its picture.
+        ScriptedRandom random(0.0, 0.0, [](int) { return 0.001; });
+        editor->insta->click();
+        QCOMPARE(editor->currentcanvas->pixel(80, 15), white);
+    }
+    ScriptedRandom random(0.0, 0.0, [](int) { return 0.5; });
+    editor->insta->click();
+    QCOMPARE(editor->currentcanvas->pixel(80, 15), packRgb(50, 50, 50));
+    QCOMPARE(editor->currentcanvas->pixel(2, 2), white);
+}
+
+void tst_Tools::warningLayout()
+{
+    editor->clear->click();
+    warning* dialog = warning::existing();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QString("Warning!"));
+    QCOMPARE(dialog->content()->size(), QSize(200, 105));
+    QVERIFY(dialog->isProgramModal());
+    QCOMPARE(dialog->cancel->geometry(), QRect(28, 73, 60, 20));
+    QCOMPARE(dialog->cancel->text(), QString("Cancel!"));
+    QCOMPARE(dialog->proceed->geometry(), QRect(119, 73, 60, 20));
+    QCOMPARE(dialog->proceed->text(), QString("Proceed"));
+    for (QPushButton* button : {dialog->cancel, dialog->proceed}) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    QCOMPARE(dialog->StaticText1->geometry(), QRect(5, -26, 198, 96));
+    QCOMPARE(warning::text, QString("You are about to erase \rthe Tessellux edit window! \r"
+                                    "Click \"cancel\" to stop!"));
+    QCOMPARE(dialog->StaticText1->text().split('\n').size(), 3);
+    QCOMPARE(dialog->StaticText1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void tst_Tools::clearShowsDialogAndReturns()
+{
+    setDot(3, 1, 2, 3);
+    editor->clear->click();
+    QVERIFY(warning::existing());
+    QVERIFY(warning::existing()->isVisible());
+    QCOMPARE(dotColor(3), packRgb(1, 2, 3));
+}
+
+void tst_Tools::proceedErasesAndBringsEditorHome()
+{
+    for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    editor->clear->click();
+    warning::existing()->proceed->click();
+    QCOMPARE(warning::existing(), nullptr);
+    for (int i = 0; i <= lastDot; ++i) {
+        QCOMPARE(sketch().redPlane[i], 0);
+        QCOMPARE(sketch().greenPlane[i], 0);
+        QCOMPARE(sketch().bluePlane[i], 0);
+    }
+    QVERIFY(penIsHome());
+    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
+                                     editor->greenslider, editor->blueslider})
+        QCOMPARE(bar->value(), 0);
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain,
+                              [](int c, int r) { return c == 0 && r == 0 ? penMarkerColor : black; }),
+             QStringList());
+    QCOMPARE(editor->currentcanvas->pixel(80, 15), black);
+
+    editor->clear->click();
+    QVERIFY(warning::existing());
+    QVERIFY(warning::existing()->isVisible());
+}
+
+void tst_Tools::cancelKeepsDrawingAndBringsEditorHome()
+{
+    for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    editor->clear->click();
+    warning::existing()->cancel->click();
+    QCOMPARE(warning::existing(), nullptr);
+    for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), packRgb(i % 256, 5, 255));
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(editor->redslider->value(), 0);
+    QCOMPARE(editor->greenslider->value(), 5);
+    QCOMPARE(editor->blueslider->value(), 255);
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain,
+                              [](int c, int r) {
+                                  return c == 0 && r == 0 ? penMarkerColor
+                                                          : dotColor(rowStride * r + c);
+                              }),
+             QStringList());
+}
+
+void tst_Tools::cancelSwatch_data()
+{
+    QTest::addColumn<int>("penX");
+    QTest::addColumn<Rgb>("swatch");
+    QTest::newRow("no slider changes: black") << 0 << black;
+    QTest::newRow("sliders change: dot 0") << 5 << packRgb(10, 20, 30);
+}
+
+void tst_Tools::cancelSwatch()
+{
+    QFETCH(int, penX);
+    QFETCH(Rgb, swatch);
+    editor->redslider->setValue(10);
+    editor->greenslider->setValue(20);
+    editor->blueslider->setValue(30);
+    editor->horscroll->setValue(penX);
+    editor->clear->click();
+    warning::existing()->cancel->click();
+    QCOMPARE(editor->currentcanvas->pixel(80, 15), swatch);
+    QCOMPARE(editor->currentcanvas->pixel(2, 2), black);
+    QCOMPARE(dotColor(0), packRgb(10, 20, 30));
+}
+
+void tst_Tools::editorRefusesClicksWhileDialogIsOpen()
+{
+    setDot(0, 9, 9, 9);
+    editor->clear->click();
+    warning* dialog = warning::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(editor->clear, Qt::LeftButton);
+    QTest::mouseClick(editor->insta, Qt::LeftButton);
+    test::clickPart(*editor->horscroll, QStyle::SC_ScrollBarAddLine);
+    QTest::mouseClick(editor->menuBar()->widget(), Qt::LeftButton, {}, {10, 5});
+    QCOMPARE(beeps, 4);
+    QCOMPARE(warning::existing(), dialog);
+    QCOMPARE(sketch().penX, 0);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += dynamic_cast<warning*>(widget) != nullptr;
+    QCOMPARE(windows, 1);
+}
+
+void tst_Tools::returnAndEscapePressNothing()
+{
+    setDot(0, 9, 9, 9);
+    editor->clear->click();
+    warning* dialog = warning::existing();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::keyClick(dialog->proceed, Qt::Key_Return);
+    drainEvents();
+    QCOMPARE(warning::existing(), dialog);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+}
+
+QTEST_MAIN(tst_Tools)
+#include "tst_tools.moc"
