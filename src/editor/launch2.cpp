@@ -1,5 +1,6 @@
 #include "launch2.h"
 
+#include "about/about.h"
 #include "app/programmenus.h"
 #include "platform/window.h"
 #include "tools/autoweave.h"
@@ -71,6 +72,13 @@ void launch2::bindHandlers()
     connect(insta, &QPushButton::clicked, this, [this] { autoweave(*this); });
     // Showing the dialog does not wait: the press returns at once.
     connect(clear, &QPushButton::clicked, this, [] { warning::shared(); });
+    connect(aboutbutton, &QPushButton::clicked, this, [] {
+        about& window = about::shared();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
     connect(view, &QPushButton::clicked, this, [this] {
         closeWindow();
         launch3::shared().show();

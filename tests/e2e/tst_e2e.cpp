@@ -270,6 +270,16 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Proceed did not erase the drawing");
 
+    // About!, then OK!.
+    QVERIFY(display.click(editorContent + QPoint(255 + 40, 273 + 10)));
+    QByteArray aboutWindow;
+    QVERIFY2(waitFor([&] { return !(aboutWindow = display.window("About Tessellux!")).isEmpty(); }),
+             "the About window did not open");
+    QVERIFY(display.click(display.windowPosition(aboutWindow) + QPoint(353 + 30, 43 + 10)));
+    QVERIFY2(waitFor([&] { return display.window("About Tessellux!").isEmpty(); }),
+             "OK! did not close the About window");
+    QCOMPARE(display.screenshot(shot).pixel(*canvas), red);
+
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
     QVERIFY(program.waitForFinished(10000));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/window.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace tessellux {
+
+// Names the product and shows its web address; Go! opens it in the browser, OK! closes the
+// window and brings the editor's pen home.
+class about : public platform::SharedWindow<about> {
+public:
+    about();
+
+    // A window apart from the shared instance, as the About menu item makes each time.
+    static about& createIndependent();
+
+    QPushButton* ok;
+    QPushButton* gou;
+    QLineEdit* aboutfield2;
+
+    static const QString webAddress;
+
+protected:
+    void opening() override;
+
+private:
+    void okPressed();
+};
+
+}  // namespace tessellux
