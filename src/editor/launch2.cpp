@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "app/programmenus.h"
+#include "files/filecommands.h"
 #include "platform/window.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
@@ -69,6 +70,8 @@ void launch2::buildLayout()
 void launch2::bindHandlers()
 {
     connect(quit, &QPushButton::clicked, this, &platform::quit);
+    connect(Save, &QPushButton::clicked, this, [this] { saveData(*this); });
+    connect(Load, &QPushButton::clicked, this, [this] { loadData(*this); });
     connect(insta, &QPushButton::clicked, this, [this] { autoweave(*this); });
     // Showing the dialog does not wait: the press returns at once.
     connect(clear, &QPushButton::clicked, this, [] { warning::shared(); });

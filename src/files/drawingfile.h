@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tessellux {
+
+// A drawing file is 4917 lines: red, green and blue of each of the 1639 plane entries in
+// ascending order, each a whole number 0 to 255 ending in CR LF.
+inline constexpr int drawingFileLines = 3 * 1639;
+
+// The three lines of one entry, each component clamped to 0..255 first.
+std::string entryLines(int red, int green, int blue);
+
+// A line as the reader turns it into a component: the lenient number, truncated.
+std::int32_t componentFromLine(std::string_view line);
+
+// Reads lines ended by CR, LF or CR LF, also when a CR ends one chunk and its LF starts the
+// next. Past the end every line is empty. Memory stays bounded whatever the input: only the
+// first lineLimit characters of a line are kept, and after byteLimit bytes the input is
+// taken to have ended, so a device that never ends cannot hold the reader.
+class LineReader {
+public:
+    // Fills the buffer and returns the bytes read; 0 or less means the end.
+    using Source = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+    static constexpr std::size_t lineLimit = 4096;
+    static constexpr std::size_t byteLimit = 16 * 1024 * 1024;
+
+    explicit LineReader(Source source, std::size_t chunkSize = 64 * 1024);
+
+    std::string_view nextLine();
+
+private:
+    bool refill();
+
+    Source source_;
+    std::string buffer_;
+    std::size_t chunkSize_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+    std::size_t consumed_ = 0;
+    bool ended_ = false;
+    bool skipLineFeed_ = false;
+    std::string line_;
+};
+
+}  // namespace tessellux

@@ -1,0 +1,92 @@
+#include "files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessellux::platform {
+
+namespace {
+
+// The drawing file type has no extension, so the dialogs list every file.
+const QString textFileType = QStringLiteral("text (*)");
+
+class StandardDialogs : public FileDialogs {
+public:
+    std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) override
+    {
+        const QString path = QFileDialog::getSaveFileName(parent, "Save Data", proposedName,
+                                                          textFileType);
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    }
+
+    std::optional<QString> openLocation(QWidget* parent) override
+    {
+        const QString path = QFileDialog::getOpenFileName(parent, "Load Data", {}, textFileType);
+        return path.isEmpty() ? std::nullopt : std::optional(path);
+    }
+
+    void reportSaveFailure(QWidget* parent, const QString& path, const QString& reason) override
+    {
+        QMessageBox::warning(parent, "Save Data",
+                             QString("The drawing was not saved to \"%1\".\n\n%2\n\nAny file "
+                                     "that was there is unchanged.")
+                                 .arg(path, reason));
+    }
+};
+
+FileDialogs* installedDialogs = nullptr;
+QString programFolderOverride;
+
+}  // namespace
+
+FileDialogs& fileDialogs()
+{
+    static StandardDialogs standard;
+    return installedDialogs ? *installedDialogs : standard;
+}
+
+void setFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
+
+QString programFolder()
+{
+    return programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath()
+                                           : programFolderOverride;
+}
+
+void setProgramFolder(const QString& folder) { programFolderOverride = folder; }
+
+std::unique_ptr<InputFile> InputFile::open(const QString& path)
+{
+    // Without O_NONBLOCK, opening a pipe that has no writer would wait for one forever.
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::unique_ptr<InputFile>(new InputFile(descriptor));
+}
+
+InputFile::~InputFile() { ::close(descriptor_); }
+
+std::ptrdiff_t InputFile::read(char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(descriptor_, buffer, size);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        // A pipe with nothing in it right now: that is its end.
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    }
+}
+
+}  // namespace tessellux::platform

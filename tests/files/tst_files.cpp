@@ -1,0 +1,491 @@
+#include "editor/launch2.h"
+#include "files/drawingfile.h"
+#include "model/sketchstate.h"
+#include "platform/files.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace tessellux;
+using test::cellIs;
+using test::drainEvents;
+
+namespace {
+
+QString fixture(const char* name) { return QStringLiteral(FIXTURES_DIR "/") + name; }
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Component n of the planes in file order: red, green, blue of entry 0, then of entry 1...
+std::int32_t& component(int n)
+{
+    SketchState& s = sketch();
+    Plane& plane = n % 3 == 0 ? s.redPlane : n % 3 == 1 ? s.greenPlane : s.bluePlane;
+    return plane[n / 3];
+}
+
+class ScriptedDialogs : public platform::FileDialogs {
+public:
+    std::optional<QString> answer;
+    QStringList failures;
+
+    std::optional<QString> saveLocation(QWidget*, const QString& proposedName) override
+    {
+        proposed = proposedName;
+        return answer;
+    }
+    std::optional<QString> openLocation(QWidget*) override { return answer; }
+    void reportSaveFailure(QWidget*, const QString& path, const QString& reason) override
+    {
+        failures << path + ": " + reason;
+    }
+    QString proposed;
+};
+
+// Lines from a text delivered in chunks of the given size.
+QStringList readLines(const QByteArray& text, std::size_t chunk, int count)
+{
+    std::size_t offset = 0;
+    LineReader reader(
+        [&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min({size, chunk, std::size_t(text.size()) - offset});
+            std::copy_n(text.constData() + offset, n, buffer);
+            offset += n;
+            return std::ptrdiff_t(n);
+        },
+        chunk);
+    QStringList lines;
+    for (int i = 0; i < count; ++i) lines << QString::fromStdString(std::string(reader.nextLine()));
+    return lines;
+}
+
+long maxResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+class tst_Files : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        folder.emplace();
+        platform::setProgramFolder(folder->path());
+        platform::setFileDialogs(&dialogs);
+        dialogs = {};
+        editor = &launch2::shared();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        drainEvents();
+    }
+    void cleanup()
+    {
+        platform::setFileDialogs(nullptr);
+        platform::setProgramFolder({});
+    }
+
+    void entryLinesAreClampedAndEndInCrLf_data();
+    void entryLinesAreClampedAndEndInCrLf();
+    void lineEnds_data();
+    void lineEnds();
+    void longLineKeepsOnlyItsStart();
+    void endlessInputStopsAtTheByteLimit();
+
+    void blackDrawingIsTheLineZero4917Times();
+    void saveThenLoadGivesBackTheDrawing();
+    void saveKeepsOutOfRangeEntriesInMemory();
+    void saveOverExistingFileReplacesItWhole();
+    void saveThatFailsWhileWritingKeepsTheOldFile();
+    void saveThatCannotCreateTheFileReports();
+    void cancelledSaveStillEndsAtHome();
+
+    void loadFixture_data();
+    void loadFixture();
+    void lenientLinesLoadAndWriteBack();
+    void firstDotOutOfRangeLoadsIntoSliders();
+    void numbersBeyond32BitsSaturate();
+    void binaryGarbageLoadsTheSameEveryTime();
+    void cancelledLoadKeepsTheDrawing();
+    void unopenableFileKeepsTheDrawing_data();
+    void unopenableFileKeepsTheDrawing();
+    void endlessDeviceLoadsAsBlack();
+    void pipeWithoutWriterDoesNotWait();
+    void hugeLineLoadsInBoundedMemory();
+    void loadedDrawingShowsAfterRepaint();
+
+private:
+    void save(const QString& path)
+    {
+        dialogs.answer = path;
+        editor->Save->click();
+    }
+    void load(const QString& path)
+    {
+        dialogs.answer = path;
+        editor->Load->click();
+    }
+    void fillPattern()
+    {
+        for (int n = 0; n < drawingFileLines; ++n) component(n) = (n * 13 + 5) % 256;
+    }
+
+    std::optional<QTemporaryDir> folder;
+    ScriptedDialogs dialogs;
+    launch2* editor = nullptr;
+};
+
+void tst_Files::entryLinesAreClampedAndEndInCrLf_data()
+{
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("in range") << 0 << 7 << 255 << QByteArray("0\r\n7\r\n255\r\n");
+    QTest::newRow("clamped") << 300 << -3 << 12 << QByteArray("255\r\n0\r\n12\r\n");
+}
+
+void tst_Files::entryLinesAreClampedAndEndInCrLf()
+{
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QFETCH(QByteArray, lines);
+    QCOMPARE(QByteArray::fromStdString(entryLines(red, green, blue)), lines);
+}
+
+void tst_Files::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList abc = {"a", "b", "c", "", ""};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << abc;
+    QTest::newRow("LF") << QByteArray("a\nb\nc\n") << abc;
+    QTest::newRow("CR") << QByteArray("a\rb\rc\r") << abc;
+    QTest::newRow("no final line end") << QByteArray("a\r\nb\r\nc") << abc;
+    QTest::newRow("mixed") << QByteArray("a\rb\nc\r\n") << abc;
+    QTest::newRow("empty lines") << QByteArray("\r\n\n\r\r\n") << QStringList({"", "", "", "", ""});
+    QTest::newRow("LF then CR is two ends") << QByteArray("a\n\rb") << QStringList({"a", "", "b", "", ""});
+    QTest::newRow("empty file") << QByteArray() << QStringList({"", "", "", "", ""});
+}
+
+void tst_Files::lineEnds()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, lines);
+    // Every chunk size puts a CR at the end of one chunk and its LF at the start of the next.
+    for (std::size_t chunk : {1, 2, 3, 4, 64}) QCOMPARE(readLines(text, chunk, lines.size()), lines);
+}
+
+void tst_Files::longLineKeepsOnlyItsStart()
+{
+    const QByteArray text = "42" + QByteArray(1'000'000, 'x') + "\r\n7\r\n";
+    const QStringList lines = readLines(text, 4096, 2);
+    QCOMPARE(std::size_t(lines[0].size()), LineReader::lineLimit);
+    QVERIFY(lines[0].startsWith("42x"));
+    QCOMPARE(lines[1], QString("7"));
+}
+
+void tst_Files::endlessInputStopsAtTheByteLimit()
+{
+    std::size_t delivered = 0;
+    LineReader reader([&](char* buffer, std::size_t size) {
+        std::fill_n(buffer, size, '5');
+        buffer[size - 1] = '\n';
+        delivered += size;
+        return std::ptrdiff_t(size);
+    });
+    int lines = 0;
+    while (!reader.nextLine().empty()) ++lines;
+    QVERIFY(lines > 0);
+    QVERIFY(delivered <= LineReader::byteLimit);
+    QVERIFY(reader.nextLine().empty());
+}
+
+void tst_Files::blackDrawingIsTheLineZero4917Times()
+{
+    const QString path = folder->filePath("drawing");
+    save(path);
+    QCOMPARE(dialogs.proposed, QString("Data"));
+    QByteArray expected;
+    for (int n = 0; n < drawingFileLines; ++n) expected += "0\r\n";
+    QCOMPARE(contents(path).size(), 14751);
+    QCOMPARE(contents(path), expected);
+    QVERIFY(QDir(folder->filePath("Data")).exists());
+    QVERIFY(dialogs.failures.isEmpty());
+}
+
+void tst_Files::saveThenLoadGivesBackTheDrawing()
+{
+    fillPattern();
+    const QString path = folder->filePath("drawing");
+    save(path);
+    QCOMPARE(contents(path).count("\r\n"), drawingFileLines);
+    QVERIFY(contents(path).endsWith("\r\n"));
+    for (int n = 0; n < drawingFileLines; ++n) component(n) = 1;
+    load(path);
+    // Loading puts the sliders on dot 0, which stores their values back: the same ones.
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    QVERIFY(penIsHome());
+}
+
+void tst_Files::saveKeepsOutOfRangeEntriesInMemory()
+{
+    sketch().redPlane[5] = 300;
+    sketch().greenPlane[5] = -3;
+    const QString path = folder->filePath("drawing");
+    save(path);
+    const QList<QByteArray> lines = contents(path).split('\n');
+    QCOMPARE(lines[15], QByteArray("255\r"));
+    QCOMPARE(lines[16], QByteArray("0\r"));
+    QCOMPARE(sketch().redPlane[5], 300);
+    QCOMPARE(sketch().greenPlane[5], -3);
+}
+
+void tst_Files::saveOverExistingFileReplacesItWhole()
+{
+    const QString path = folder->filePath("drawing");
+    writeFile(path, QByteArray(40000, '9'));
+    save(path);
+    QCOMPARE(contents(path).size(), 14751);
+    QCOMPARE(contents(path).count("\r\n"), drawingFileLines);
+}
+
+void tst_Files::saveThatFailsWhileWritingKeepsTheOldFile()
+{
+    const QString path = folder->filePath("drawing");
+    const QByteArray old = "an older drawing\r\n";
+    writeFile(path, old);
+    // A file size limit makes the write fail part way, as a full disk would; root is not
+    // exempt from it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    fillPattern();
+    save(path);
+    setrlimit(RLIMIT_FSIZE, &previous);
+
+    QCOMPARE(contents(path), old);
+    QCOMPARE(dialogs.failures.size(), 1);
+    QVERIFY(dialogs.failures[0].startsWith(path + ": "));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({"drawing"}));
+    QCOMPARE(sketch().dotIndex, 0);
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+}
+
+void tst_Files::saveThatCannotCreateTheFileReports()
+{
+    const QString path = folder->filePath("no such folder/drawing");
+    save(path);
+    QCOMPARE(dialogs.failures.size(), 1);
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+}
+
+void tst_Files::cancelledSaveStillEndsAtHome()
+{
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    dialogs.answer.reset();
+    editor->Save->click();
+    QVERIFY(QDir(folder->filePath("Data")).exists());
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(sketch().dotIndex, 0);
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    drainEvents();
+    QVERIFY(penIsHome());
+    QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*editor->leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
+}
+
+void tst_Files::loadFixture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("linesFromFile");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("CR LF") << "crlf-line-ends" << drawingFileLines << false;
+    QTest::newRow("LF only") << "lf-only-line-ends" << drawingFileLines << false;
+    QTest::newRow("CR only") << "cr-only-line-ends" << drawingFileLines << false;
+    QTest::newRow("no final line end") << "no-final-line-end" << drawingFileLines << false;
+    QTest::newRow("empty") << "empty" << 0 << false;
+    QTest::newRow("100 lines") << "100-lines" << 100 << true;
+    QTest::newRow("4916 lines") << "4916-lines" << 4916 << true;
+    QTest::newRow("5000 lines") << "5000-lines" << drawingFileLines << true;
+}
+
+void tst_Files::loadFixture()
+{
+    QFETCH(QString, name);
+    QFETCH(int, linesFromFile);
+    QFETCH(bool, counted);
+    for (int n = 0; n < drawingFileLines; ++n) component(n) = 77;
+    load(fixture(name.toUtf8().constData()));
+    for (int n = 0; n < drawingFileLines; ++n) {
+        const int fromFile = counted ? n % 250 + 1 : n * 7 % 256;
+        QCOMPARE(component(n), n < linesFromFile ? fromFile : 0);
+    }
+}
+
+void tst_Files::lenientLinesLoadAndWriteBack()
+{
+    load(fixture("lenient-lines"));
+    const QList<int> loads = {42, 42, 42, 45, 12, -3, 300, 0, 0, 255, 0};
+    const QList<QByteArray> written = {"42", "42", "42", "45", "12", "0", "255", "0", "0", "255", "0"};
+    // Dot 0's red went through the slider at the end of the load; it is 42 either way.
+    for (int n = 0; n < loads.size(); ++n) QCOMPARE(component(n), loads[n]);
+    const QString path = folder->filePath("written");
+    save(path);
+    const QList<QByteArray> lines = contents(path).split('\n');
+    for (int n = 0; n < written.size(); ++n) QCOMPARE(lines[n], written[n] + "\r");
+}
+
+void tst_Files::firstDotOutOfRangeLoadsIntoSliders()
+{
+    load(fixture("first-dot-300-20-minus-5"));
+    QCOMPARE(editor->redslider->value(), 255);
+    QCOMPARE(editor->greenslider->value(), 20);
+    QCOMPARE(editor->blueslider->value(), 0);
+    // A slider whose value changed stored it back; blue stayed at 0 and kept -5.
+    QCOMPARE(sketch().redPlane[0], 255);
+    QCOMPARE(sketch().greenPlane[0], 20);
+    QCOMPARE(sketch().bluePlane[0], -5);
+}
+
+void tst_Files::numbersBeyond32BitsSaturate()
+{
+    constexpr int highest = std::numeric_limits<std::int32_t>::max();
+    constexpr int lowest = std::numeric_limits<std::int32_t>::min();
+    load(fixture("numbers-beyond-32-bits"));
+    QCOMPARE(sketch().redPlane[1], highest);
+    QCOMPARE(sketch().greenPlane[1], highest);
+    QCOMPARE(sketch().bluePlane[1], lowest);
+    // Dot 0 went through the sliders: red and blue were stored back as 255.
+    QCOMPARE(sketch().redPlane[0], 255);
+    QCOMPARE(sketch().greenPlane[0], lowest);
+    QCOMPARE(sketch().bluePlane[0], 255);
+    const QString path = folder->filePath("written");
+    save(path);
+    QVERIFY(contents(path).startsWith("255\r\n0\r\n255\r\n255\r\n255\r\n0\r\n0\r\n"));
+}
+
+void tst_Files::binaryGarbageLoadsTheSameEveryTime()
+{
+    load(fixture("binary-garbage"));
+    std::vector<std::int32_t> first;
+    for (int n = 0; n < drawingFileLines; ++n) first.push_back(component(n));
+    fillPattern();
+    load(fixture("binary-garbage"));
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), first[std::size_t(n)]);
+}
+
+void tst_Files::cancelledLoadKeepsTheDrawing()
+{
+    fillPattern();
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    dialogs.answer.reset();
+    editor->Load->click();
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(editor->redslider->value(), sketch().redPlane[0]);
+    QCOMPARE(editor->greenslider->value(), sketch().greenPlane[0]);
+    QCOMPARE(editor->blueslider->value(), sketch().bluePlane[0]);
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+}
+
+void tst_Files::unopenableFileKeepsTheDrawing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("a directory") << "directory";
+}
+
+void tst_Files::unopenableFileKeepsTheDrawing()
+{
+    QFETCH(QString, what);
+    fillPattern();
+    load(what == "missing" ? folder->filePath("missing") : folder->path());
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    QVERIFY(penIsHome());
+    QVERIFY(dialogs.failures.isEmpty());
+}
+
+void tst_Files::endlessDeviceLoadsAsBlack()
+{
+    fillPattern();
+    load("/dev/zero");
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), 0);
+}
+
+void tst_Files::pipeWithoutWriterDoesNotWait()
+{
+    const QString path = folder->filePath("pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    fillPattern();
+    load(path);
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), 0);
+}
+
+void tst_Files::hugeLineLoadsInBoundedMemory()
+{
+    // "7", then four gigabytes of one line that take no disk: the file is sparse.
+    const QString path = folder->filePath("one-huge-line");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("7");
+        QVERIFY(file.resize(4LL * 1024 * 1024 * 1024));
+        QVERIFY(file.seek(file.size()));
+        file.write("\r\n9\r\n");
+    }
+    const long before = maxResidentKilobytes();
+    load(path);
+    QVERIFY(maxResidentKilobytes() - before < 32 * 1024);
+    QCOMPARE(sketch().redPlane[0], 7);
+    QCOMPARE(sketch().greenPlane[0], 0);
+}
+
+void tst_Files::loadedDrawingShowsAfterRepaint()
+{
+    load(fixture("crlf-line-ends"));
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain,
+                              [](int c, int r) {
+                                  return c == 0 && r == 0 ? penMarkerColor
+                                                          : dotColor(rowStride * r + c);
+                              }),
+             QStringList());
+    QCOMPARE(dotColor(1), packRgb(21, 28, 35));
+}
+
+QTEST_MAIN(tst_Files)
+#include "tst_files.moc"
