@@ -2,6 +2,7 @@
 // reading the screen back through screenshots.
 
 #include <QDir>
+#include <QRect>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -95,6 +96,17 @@ public:
         return at;
     }
 
+    // Types a path into the file dialog with this title and accepts it.
+    bool answerFileDialog(const QString& title, const QString& path) const
+    {
+        QByteArray dialog;
+        for (int tries = 0; tries < 100 && (dialog = window(title)).isEmpty(); ++tries)
+            QThread::msleep(50);
+        return !dialog.isEmpty() && run("xdotool", {"windowfocus", "--sync", dialog}) &&
+               run("xdotool", {"key", "ctrl+a"}) &&
+               run("xdotool", {"type", "--delay", "5", path}) && run("xdotool", {"key", "Return"});
+    }
+
     QImage screenshot(const QString& path) const
     {
         run("import", {"-window", "root", "png:" + path});
@@ -148,6 +160,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QProcess program;
     program.setProcessEnvironment(display.environment());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setWorkingDirectory(scratch.path());
     program.start(TESSELLUX_BINARY, {});
     QVERIFY(program.waitForStarted());
 
@@ -254,6 +267,21 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Autoweave did not weave a lattice");
 
+    const QImage lattice = screen.copy(QRect(*canvas, QSize(200, 200)));
+
+    // Save Data through the real save dialog writes the 4917 lines.
+    const QString drawing = scratch.filePath("lattice");
+    QVERIFY(display.click(editorContent + QPoint(74 + 40, 303 + 10)));
+    QVERIFY2(display.answerFileDialog("Save Data", drawing), "no save dialog to answer");
+    QByteArray saved;
+    QVERIFY2(waitFor([&] {
+                 QFile file(drawing);
+                 saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                 return saved.count("\r\n") == 4917 && display.window("Save Data").isEmpty();
+             }),
+             "Save Data did not write the drawing");
+    QVERIFY(saved.endsWith("\r\n"));
+
     // Clear, then Proceed in the dialog: a black canvas with the marker.
     QVERIFY(display.click(editorContent + QPoint(166 + 40, 273 + 10)));
     QByteArray dialog;
@@ -269,6 +297,14 @@ void tst_E2E::drawAndQuitOnARealDisplay()
                  return display.window("Warning!").isEmpty();
              }),
              "Proceed did not erase the drawing");
+
+    // Load Data through the real open dialog brings the lattice back.
+    QVERIFY(display.click(editorContent + QPoint(166 + 40, 303 + 10)));
+    QVERIFY2(display.answerFileDialog("Load Data", drawing), "no open dialog to answer");
+    QVERIFY2(waitFor([&] {
+                 return display.screenshot(shot).copy(QRect(*canvas, QSize(200, 200))) == lattice;
+             }),
+             "Load Data did not bring the drawing back");
 
     // About!, then OK!.
     QVERIFY(display.click(editorContent + QPoint(255 + 40, 273 + 10)));
