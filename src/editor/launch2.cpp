@@ -76,10 +76,13 @@ void launch2::bindHandlers()
     // Showing the dialog does not wait: the press returns at once.
     connect(clear, &QPushButton::clicked, this, [] { warning::shared(); });
     connect(aboutbutton, &QPushButton::clicked, this, [] {
+        const bool wasOpen = about::existing() != nullptr;
         about& window = about::shared();
-        window.show();
-        window.raise();
-        window.activateWindow();
+        if (wasOpen) {
+            window.show();
+            window.raise();
+            window.activateWindow();
+        }
     });
     menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
     connect(view, &QPushButton::clicked, this, [this] {

@@ -59,4 +59,23 @@ std::string_view LineReader::nextLine()
     }
 }
 
+void readDrawing(LineReader& reader, SketchState& state, const std::function<void()>& afterEachEntry)
+{
+    for (int i = 0; i <= lastDot; ++i) {
+        state.redPlane[i] = componentFromLine(reader.nextLine());
+        state.greenPlane[i] = componentFromLine(reader.nextLine());
+        state.bluePlane[i] = componentFromLine(reader.nextLine());
+        afterEachEntry();
+    }
+}
+
+void writeDrawing(const SketchState& state, const std::function<void(std::string_view)>& write,
+                  const std::function<void()>& afterEachEntry)
+{
+    for (int i = 0; i <= lastDot; ++i) {
+        write(entryLines(state.redPlane[i], state.greenPlane[i], state.bluePlane[i]));
+        afterEachEntry();
+    }
+}
+
 }  // namespace tessellux

@@ -9,6 +9,8 @@
 
 namespace tessellux {
 
+struct SketchState;
+
 // A drawing file is 4917 lines: red, green and blue of each of the 1639 plane entries in
 // ascending order, each a whole number 0 to 255 ending in CR LF.
 inline constexpr int drawingFileLines = 3 * 1639;
@@ -48,5 +50,13 @@ private:
     bool skipLineFeed_ = false;
     std::string line_;
 };
+
+// Sets every entry of the three planes from the first 4917 lines, however short the input;
+// afterEachEntry runs once per plane index.
+void readDrawing(LineReader& reader, SketchState& state, const std::function<void()>& afterEachEntry);
+
+// Hands the file's bytes to write one entry at a time; afterEachEntry runs after each.
+void writeDrawing(const SketchState& state, const std::function<void(std::string_view)>& write,
+                  const std::function<void()>& afterEachEntry);
 
 }  // namespace tessellux

@@ -110,6 +110,12 @@ double decimalNumber(std::string_view text)
 std::string numberToText(double value)
 {
     const double magnitude = std::fabs(value);
+    // Whole numbers come out as their digits; the general path below gives the same text.
+    if (magnitude <= 1000000 && value == std::trunc(value)) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, std::int64_t(value)).ptr;
+        return std::string(digits, end);
+    }
     char buffer[64];
     if (magnitude == 0 || (magnitude >= 0.00001 && magnitude <= 1000000)) {
         std::snprintf(buffer, sizeof buffer, "%.7f", value);

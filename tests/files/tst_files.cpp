@@ -121,6 +121,7 @@ private slots:
     void saveThatFailsWhileWritingKeepsTheOldFile();
     void saveThatCannotCreateTheFileReports();
     void cancelledSaveStillEndsAtHome();
+    void dataFolderThatCannotBeMadeIsIgnored();
 
     void loadFixture_data();
     void loadFixture();
@@ -323,6 +324,19 @@ void tst_Files::cancelledSaveStillEndsAtHome()
     QVERIFY(penIsHome());
     QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
     QVERIFY(cellIs(*editor->leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
+}
+
+void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
+{
+    // The program's folder is a plain file here, so no folder can be made inside it.
+    const QString notAFolder = folder->filePath("program");
+    writeFile(notAFolder, "not a folder");
+    platform::setProgramFolder(notAFolder);
+    const QString path = folder->filePath("drawing");
+    save(path);
+    QCOMPARE(contents(path).size(), 14751);
+    QVERIFY(dialogs.failures.isEmpty());
+    QCOMPARE(contents(notAFolder), QByteArray("not a folder"));
 }
 
 void tst_Files::loadFixture_data()

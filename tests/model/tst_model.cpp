@@ -54,6 +54,8 @@ void tst_Model::numberToText_data()
     QTest::newRow("eighth decimal rounds") << 0.12345678 << "0.1234568";
     QTest::newRow("smallest fixed") << 0.00001 << "0.00001";
     QTest::newRow("largest fixed") << 1000000.0 << "1000000";
+    QTest::newRow("negative largest fixed") << -1000000.0 << "-1000000";
+    QTest::newRow("just past fixed") << 1000001.0 << "1.0000010e+06";
     QTest::newRow("large goes exponent") << 12345678.0 << "1.2345678e+07";
     QTest::newRow("tiny goes exponent") << 0.000001 << "1.0000000e-06";
 }

@@ -1,0 +1,320 @@
+// Drives the real windows with a long run of random user actions and checks, after each one
+// and once the event loop has drained, what must always hold. A failure prints its seed:
+//   TESSELLUX_SOAK_SEED=<seed> build/debug/tests/tst_soak
+// replays it (TESSELLUX_SOAK_ACTIONS sets the length of the run).
+
+#include "about/about.h"
+#include "editor/launch2.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/files.h"
+#include "platform/menus.h"
+#include "platform/modality.h"
+#include "platform/webaddress.h"
+#include "testsupport.h"
+#include "tools/warning.h"
+#include "viewer/launch3.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <random>
+
+using namespace tessellux;
+using test::drainEvents;
+
+namespace {
+
+class ScriptedDialogs : public platform::FileDialogs {
+public:
+    std::optional<QString> answer;
+    std::optional<QString> saveLocation(QWidget*, const QString&) override { return answer; }
+    std::optional<QString> openLocation(QWidget*) override { return answer; }
+    void reportSaveFailure(QWidget*, const QString&, const QString&) override {}
+};
+
+// What a click refused by a dialog must leave exactly as it was.
+struct Snapshot {
+    std::vector<std::int32_t> planes;
+    std::int32_t penX, penY, dotIndex;
+    QList<int> bars;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot()
+{
+    const SketchState& s = sketch();
+    Snapshot shot{{}, s.penX, s.penY, s.dotIndex, {}};
+    for (int i = 0; i <= lastDot; ++i) shot.planes.insert(shot.planes.end(), {s.redPlane[i], s.greenPlane[i], s.bluePlane[i]});
+    if (launch2* editor = launch2::existing()) {
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(editor->horscroll), static_cast<QScrollBar*>(editor->verscroll),
+                                static_cast<QScrollBar*>(editor->redslider), static_cast<QScrollBar*>(editor->greenslider),
+                                static_cast<QScrollBar*>(editor->blueslider)})
+            shot.bars << bar->value();
+    }
+    return shot;
+}
+
+template <class T>
+int liveWindowsOf()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) count += dynamic_cast<T*>(widget) != nullptr;
+    return count;
+}
+
+}  // namespace
+
+class tst_Soak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        folder.emplace();
+        platform::setProgramFolder(folder->path());
+        platform::setFileDialogs(&dialogs);
+        platform::setBeepHandler([this] { ++beeps; });
+        platform::setWebAddressOpener([](const QUrl&) {});
+        launch2& editor = launch2::shared();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        drainEvents();
+    }
+    void cleanup()
+    {
+        platform::setFileDialogs(nullptr);
+        platform::setProgramFolder({});
+        platform::setBeepHandler({});
+        platform::setWebAddressOpener({});
+        setRandomSource({});
+    }
+
+    void randomActionsKeepEverythingInStep();
+    void windowsComeAndGoWithoutLeaking();
+
+private:
+    void act();
+    void actOnEditor(launch2& editor);
+    void actOnBar(platform::ScrollBar& bar);
+    void refusedClick(QWidget& target);
+    void pressKey(QWidget& window);
+    void checkInvariants();
+    QString pathFor(int choice);
+
+    std::mt19937 random;
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    std::optional<QTemporaryDir> folder;
+    ScriptedDialogs dialogs;
+    int beeps = 0;
+    QString last;
+};
+
+QString tst_Soak::pathFor(int choice)
+{
+    switch (choice) {
+        case 0: return folder->filePath("drawing");
+        case 1: return folder->filePath("other");
+        case 2: return QStringLiteral(FIXTURES_DIR "/crlf-line-ends");
+        case 3: return QStringLiteral(FIXTURES_DIR "/first-dot-300-20-minus-5");
+        case 4: return QStringLiteral(FIXTURES_DIR "/numbers-beyond-32-bits");
+        case 5: return folder->filePath("no such folder/drawing");
+        default: return folder->path();
+    }
+}
+
+void tst_Soak::refusedClick(QWidget& target)
+{
+    last = "refused click on " + target.objectName();
+    const Snapshot before = snapshot();
+    const int beepsBefore = beeps;
+    QTest::mouseClick(&target, Qt::LeftButton);
+    drainEvents();
+    QCOMPARE(beeps, beepsBefore + 1);
+    QVERIFY(snapshot() == before);
+}
+
+void tst_Soak::pressKey(QWidget& window)
+{
+    static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,  Qt::Key_Down,
+                                   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
+                                   Qt::Key_Tab,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                                   Qt::Key_A,      Qt::Key_Z,      Qt::Key_X};
+    const Qt::Key key = keys[pick(std::size(keys))];
+    QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+    // Space on the Quit! button would end the run, as Ctrl+Q would.
+    if (key == Qt::Key_Space && focus->objectName() == "quit") return;
+    last = QString("key %1 on %2").arg(key).arg(focus->objectName());
+    const bool control = key == Qt::Key_Z || key == Qt::Key_X ? pick(2) : false;
+    QTest::keyClick(focus, key, control ? Qt::ControlModifier : Qt::NoModifier);
+}
+
+void tst_Soak::actOnBar(platform::ScrollBar& bar)
+{
+    static const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                               QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+    if (pick(3) > 0) {
+        const QStyle::SubControl part = parts[pick(4)];
+        last = QString("part %1 of %2").arg(int(part)).arg(bar.objectName());
+        test::clickPart(bar, part);
+        return;
+    }
+    const int target = bar.minimum() + pick(bar.maximum() - bar.minimum() + 1);
+    last = QString("drag %1 towards %2").arg(bar.objectName()).arg(target);
+    const bool up = target >= bar.value();
+    test::dragThumb(bar, [&](int position) { return up ? position >= target : position <= target; }, [] {});
+}
+
+void tst_Soak::actOnEditor(launch2& editor)
+{
+    switch (pick(16)) {
+        case 0: case 1: case 2: actOnBar(*editor.horscroll); return;
+        case 3: case 4: actOnBar(*editor.verscroll); return;
+        case 5: actOnBar(*editor.redslider); return;
+        case 6: actOnBar(*editor.greenslider); return;
+        case 7: actOnBar(*editor.blueslider); return;
+        case 8:
+            dialogs.answer = pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(2) == 0 ? 0 : 5));
+            last = "Save Data to " + dialogs.answer.value_or("(cancelled)");
+            QTest::mouseClick(editor.Save, Qt::LeftButton);
+            return;
+        case 9:
+            dialogs.answer = pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(7)));
+            last = "Load Data from " + dialogs.answer.value_or("(cancelled)");
+            QTest::mouseClick(editor.Load, Qt::LeftButton);
+            return;
+        case 10: last = "Autoweave"; QTest::mouseClick(editor.insta, Qt::LeftButton); return;
+        case 11: last = "Clear"; QTest::mouseClick(editor.clear, Qt::LeftButton); return;
+        case 12: last = "Viewer"; QTest::mouseClick(editor.view, Qt::LeftButton); return;
+        case 13: last = "About!"; QTest::mouseClick(editor.aboutbutton, Qt::LeftButton); return;
+        case 14: last = "About menu item"; editor.menuBar()->item("AppleAboutTessellux")->trigger(); return;
+        default: pressKey(editor); return;
+    }
+}
+
+void tst_Soak::act()
+{
+    QWidget* dialog = warning::existing();
+    if (!dialog) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (dynamic_cast<about*>(widget) && widget->isVisible()) dialog = widget;
+    }
+    if (dialog) {
+        if (launch2* editor = launch2::existing(); editor && pick(3) == 0) {
+            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll, editor->menuBar()->widget()};
+            refusedClick(*targets[pick(4)]);
+            return;
+        }
+        if (auto* confirm = dynamic_cast<warning*>(dialog)) {
+            QPushButton* button = pick(2) ? confirm->proceed : confirm->cancel;
+            last = button->text();
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            auto* window = static_cast<about*>(dialog);
+            if (pick(4) == 0) {
+                last = "Go!";
+                QTest::mouseClick(window->gou, Qt::LeftButton);
+            } else if (pick(4) == 0) {
+                pressKey(*window);
+            } else {
+                last = "OK!";
+                QTest::mouseClick(window->ok, Qt::LeftButton);
+            }
+        }
+        return;
+    }
+    if (launch3* viewer = launch3::existing()) {
+        switch (pick(6)) {
+            case 0: case 1: last = "View"; QTest::mouseClick(viewer->view, Qt::LeftButton); return;
+            case 2: case 3: last = "Rotate"; QTest::mouseClick(viewer->rotate, Qt::LeftButton); return;
+            case 4: last = "Close"; QTest::mouseClick(viewer->close, Qt::LeftButton); return;
+            default: pressKey(*viewer); return;
+        }
+    }
+    actOnEditor(*launch2::existing());
+}
+
+void tst_Soak::checkInvariants()
+{
+    const SketchState& s = sketch();
+    QVERIFY(s.penX % 5 == 0 && s.penX >= 0 && s.penX <= 195);
+    QVERIFY(s.penY % 5 == 0 && s.penY >= 0 && s.penY <= 195);
+    QCOMPARE(s.dotIndex, dotIndexAt(s.penX, s.penY));
+
+    launch2* editor = launch2::existing();
+    launch3* viewer = launch3::existing();
+    QVERIFY(!(editor && viewer));
+    QVERIFY(editor || viewer);
+    QCOMPARE(liveWindowsOf<launch2>() + liveWindowsOf<launch3>(), 1);
+
+    if (editor) {
+        QCOMPARE(editor->horscroll->value(), s.penX);
+        QCOMPARE(editor->verscroll->value(), s.penY);
+        QCOMPARE(editor->redslider->value(), clampComponent(s.redPlane[s.dotIndex]));
+        QCOMPARE(editor->greenslider->value(), clampComponent(s.greenPlane[s.dotIndex]));
+        QCOMPARE(editor->blueslider->value(), clampComponent(s.bluePlane[s.dotIndex]));
+        const QStringList wrong = test::wrongCells(*editor->leftmain, [&](int c, int r) {
+            const bool pen = c * 5 == s.penX && r * 5 == s.penY;
+            return pen ? editor->leftmain->pixel(5 * c, 5 * r) : dotColor(rowStride * r + c);
+        });
+        QCOMPARE(wrong, QStringList());
+    }
+    if (viewer) {
+        const QImage upleft = viewer->upleft->image();
+        QVERIFY(viewer->upright->image() == upleft.mirrored(true, false));
+        QVERIFY(viewer->lowright->image() == upleft.mirrored(true, true));
+        QVERIFY(viewer->lowleft->image() == upleft.mirrored(false, true));
+    }
+}
+
+void tst_Soak::randomActionsKeepEverythingInStep()
+{
+    const std::uint32_t seed = qEnvironmentVariableIsSet("TESSELLUX_SOAK_SEED")
+                                   ? std::uint32_t(qEnvironmentVariableIntValue("TESSELLUX_SOAK_SEED"))
+                                   : std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    const int actions = qEnvironmentVariableIsSet("TESSELLUX_SOAK_ACTIONS")
+                            ? qEnvironmentVariableIntValue("TESSELLUX_SOAK_ACTIONS")
+                            : 20000;
+    qInfo("soak seed %u, %d actions", seed, actions);
+    random.seed(seed);
+    std::mt19937 program(seed ^ 0x5eed);
+    setRandomSource([&program] { return double(program() >> 12) / (1u << 20); });
+
+    for (int n = 0; n < actions; ++n) {
+        act();
+        drainEvents();
+        checkInvariants();
+        if (QTest::currentTestFailed()) {
+            qWarning("soak failed at action %d (%s) with seed %u", n, qPrintable(last), seed);
+            return;
+        }
+    }
+}
+
+void tst_Soak::windowsComeAndGoWithoutLeaking()
+{
+    launch2::shared().view->click();
+    launch3::existing()->close->click();
+    launch2::existing()->aboutbutton->click();
+    about::existing()->ok->click();
+    drainEvents();
+    const qsizetype widgets = QApplication::allWidgets().size();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    for (int round = 0; round < 5000; ++round) {
+        launch2::existing()->view->click();
+        launch3::existing()->close->click();
+        launch2::existing()->aboutbutton->click();
+        about::existing()->ok->click();
+        launch2::existing()->clear->click();
+        warning::existing()->cancel->click();
+        drainEvents();
+    }
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+}
+
+QTEST_MAIN(tst_Soak)
+#include "tst_soak.moc"
