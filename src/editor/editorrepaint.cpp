@@ -4,19 +4,6 @@
 
 namespace tessellux {
 
-void launch2::paintAtWalkCursor(Rgb color)
-{
-    SketchState& s = sketch();
-    if (s.penX > lastPenPosition) {
-        s.penY += dotSize;
-        s.penX = 0;
-        fillDot(s.penX, s.penY, color);
-    } else {
-        fillDot(s.penX, s.penY, color);
-        s.penX += dotSize;
-    }
-}
-
 void launch2::gridRepaint()
 {
     SketchState& s = sketch();

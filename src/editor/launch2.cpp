@@ -52,9 +52,10 @@ void launch2::buildLayout()
     Load = makeButton(c, "Load", {166, 303, 80, 20}, "Load Data");
     clear = makeButton(c, "clear", {166, 273, 80, 20}, "Clear");
     view = makeButton(c, "view", {73, 273, 80, 20}, "Viewer");
-    redrectangle = new FilledRect(c, "redrectangle", {43, 49, 0, 15}, QColor(255, 0, 0));
-    bluerectangle = new FilledRect(c, "bluerectangle", {43, 115, 0, 15}, QColor(0, 0, 255));
-    greenrectangle = new FilledRect(c, "greenrectangle", {43, 173, 0, 15}, QColor(0, 255, 0));
+    // A level bar is half its slider's value wide: 127 at most.
+    redrectangle = new FilledRect(c, "redrectangle", {43, 49, 0, 15}, 127, QColor(255, 0, 0));
+    bluerectangle = new FilledRect(c, "bluerectangle", {43, 115, 0, 15}, 127, QColor(0, 0, 255));
+    greenrectangle = new FilledRect(c, "greenrectangle", {43, 173, 0, 15}, 127, QColor(0, 255, 0));
     insta = makeButton(c, "insta", {155, 243, 100, 20}, "Autoweave");
     aboutbutton = makeButton(c, "aboutbutton", {255, 273, 80, 20}, "About!");
     horscroll = new ScrollBar(c, "horscroll", Qt::Horizontal, {195, 2, 227, 15}, penBar);
@@ -110,12 +111,6 @@ void launch2::opening()
 }
 
 void launch2::enableMenuItems(platform::MenuBar& menus) { menus.enable("AppleAboutTessellux"); }
-
-void launch2::fillDot(int x, int y, Rgb color)
-{
-    leftmain->setDrawColor(color);
-    leftmain->fillRect(x, y, dotSize, dotSize);
-}
 
 void launch2::askForGridRepaint(int awayTop)
 {

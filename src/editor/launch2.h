@@ -44,11 +44,26 @@ public:
     void enableMenuItems(platform::MenuBar& menus) override;
 
     // Paints one 5 by 5 dot on leftmain.
-    void fillDot(int x, int y, Rgb color);
+    void fillDot(int x, int y, Rgb color)
+    {
+        leftmain->setDrawColor(color);
+        leftmain->fillRect(x, y, dotSize, dotSize);
+    }
 
     // The cursor walk of the whole-canvas loops: past the last column the cursor drops to the
     // start of the next row and paints there without advancing, so the next dot covers it.
-    void paintAtWalkCursor(Rgb color);
+    void paintAtWalkCursor(Rgb color)
+    {
+        SketchState& s = sketch();
+        if (s.penX > lastPenPosition) {
+            s.penY += dotSize;
+            s.penX = 0;
+            fillDot(s.penX, s.penY, color);
+        } else {
+            fillDot(s.penX, s.penY, color);
+            s.penX += dotSize;
+        }
+    }
 
     // Closing steps shared by the commands that re-show the drawing.
     void askForGridRepaint(int awayTop = -210);

@@ -17,19 +17,34 @@ std::string entryLines(int red, int green, int blue)
     return lines;
 }
 
-std::int32_t componentFromLine(std::string_view line) { return truncateToInt(textToNumber(line)); }
+std::int32_t componentFromLine(std::string_view line)
+{
+    // Nearly every line is a few plain digits; they need none of the general reader.
+    if (!line.empty() && line.size() <= 9) {
+        std::int32_t value = 0;
+        bool digitsOnly = true;
+        for (char c : line) {
+            if (c < '0' || c > '9') {
+                digitsOnly = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digitsOnly) return value;
+    }
+    return truncateToInt(textToNumber(line));
+}
 
 LineReader::LineReader(Source source, std::size_t chunkSize)
-    : source_(std::move(source)), buffer_(chunkSize, '\0'), chunkSize_(chunkSize)
+    : source_(std::move(source)), buffer_(new char[chunkSize]), chunkSize_(chunkSize)
 {
-    line_.reserve(lineLimit);
 }
 
 bool LineReader::refill()
 {
     if (ended_) return false;
     const std::size_t wanted = std::min(chunkSize_, byteLimit - consumed_);
-    const std::ptrdiff_t got = wanted == 0 ? 0 : source_(buffer_.data(), wanted);
+    const std::ptrdiff_t got = wanted == 0 ? 0 : source_(buffer_.get(), wanted);
     if (got <= 0) {
         ended_ = true;
         return false;
@@ -42,30 +57,48 @@ bool LineReader::refill()
 
 std::string_view LineReader::nextLine()
 {
-    line_.clear();
-    for (;;) {
-        if (position_ == end_ && !refill()) return line_;
-        const char c = buffer_[position_++];
-        if (skipLineFeed_) {
-            skipLineFeed_ = false;
-            if (c == '\n') continue;
-        }
-        if (c == '\r') {
-            skipLineFeed_ = true;
-            return line_;
-        }
-        if (c == '\n') return line_;
-        if (line_.size() < lineLimit) line_ += c;
+    // The usual case: the whole line, and its end, lie in the buffer.
+    std::size_t from = position_;
+    if (skipLineFeed_ && from < end_ && buffer_[from] == '\n') ++from;
+    const char* start = buffer_.get() + from;
+    const char* stop = buffer_.get() + end_;
+    const char* lineEnd = start;
+    while (lineEnd < stop && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+    if (lineEnd < stop) {
+        skipLineFeed_ = *lineEnd == '\r';
+        position_ = std::size_t(lineEnd - buffer_.get()) + 1;
+        return {start, std::min(std::size_t(lineEnd - start), lineLimit)};
     }
+    return lineAcrossChunks();
 }
 
-void readDrawing(LineReader& reader, SketchState& state, const std::function<void()>& afterEachEntry)
+std::string_view LineReader::lineAcrossChunks()
 {
-    for (int i = 0; i <= lastDot; ++i) {
-        state.redPlane[i] = componentFromLine(reader.nextLine());
-        state.greenPlane[i] = componentFromLine(reader.nextLine());
-        state.bluePlane[i] = componentFromLine(reader.nextLine());
-        afterEachEntry();
+    line_.clear();
+    bool spans = false;
+    for (;;) {
+        if (position_ == end_ && !refill()) return line_;
+        if (skipLineFeed_) {
+            skipLineFeed_ = false;
+            if (buffer_[position_] == '\n' && ++position_ == end_) continue;
+        }
+        const char* start = buffer_.get() + position_;
+        const char* stop = buffer_.get() + end_;
+        const char* lineEnd = start;
+        while (lineEnd != stop && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
+        const std::size_t length = std::size_t(lineEnd - start);
+        position_ += length;
+        if (lineEnd == stop) {
+            // The line goes on in the next chunk: keep what fits of it.
+            line_.append(start, std::min(length, lineLimit - std::min(lineLimit, line_.size())));
+            spans = true;
+            continue;
+        }
+        skipLineFeed_ = *lineEnd == '\r';
+        ++position_;
+        if (!spans) return {start, std::min(length, lineLimit)};
+        line_.append(start, std::min(length, lineLimit - std::min(lineLimit, line_.size())));
+        return line_;
     }
 }
 

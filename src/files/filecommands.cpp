@@ -30,7 +30,7 @@ void saveTo(launch2& editor, const QString& path)
 void loadFrom(platform::InputFile& file)
 {
     LineReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
-    readDrawing(reader, sketch(), platform::yieldToBackground);
+    readDrawing(reader, sketch(), [] { platform::yieldToBackground(); });
 }
 
 }  // namespace

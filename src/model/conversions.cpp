@@ -142,16 +142,6 @@ double textToNumber(std::string_view text)
     return decimalNumber(text);
 }
 
-std::int32_t truncateToInt(double value)
-{
-    if (std::isnan(value)) return 0;
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
-    if (value >= highest) return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(value);
-}
-
 double roundHalfUp(double value) { return std::floor(value + 0.5); }
 
 }  // namespace tessellux

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,15 @@ std::string numberToText(double value);
 double textToNumber(std::string_view text);
 
 // Truncation toward zero, saturating at the 32-bit range.
-std::int32_t truncateToInt(double value);
+inline std::int32_t truncateToInt(double value)
+{
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(value)) return 0;
+    if (value <= lowest) return std::numeric_limits<std::int32_t>::min();
+    if (value >= highest) return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(value);
+}
 
 // floor(x + 0.5)
 double roundHalfUp(double value);

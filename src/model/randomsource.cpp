@@ -1,34 +1,15 @@
 #include "randomsource.h"
 
 #include <chrono>
-#include <random>
 
 namespace tessellux {
 
-namespace {
-
-std::function<double()>& scriptedSource()
+void detail::seedRandomFromClock()
 {
-    static std::function<double()> source;
-    return source;
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    randomState = std::uint64_t(now) | 1u;
 }
 
-double clockSeededFraction()
-{
-    static std::mt19937 generator(
-        std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
-    constexpr std::uint32_t steps = 1u << 20;
-    return double(generator() >> 12) / steps;
-}
-
-}  // namespace
-
-double randomFraction()
-{
-    if (scriptedSource()) return scriptedSource()();
-    return clockSeededFraction();
-}
-
-void setRandomSource(std::function<double()> source) { scriptedSource() = std::move(source); }
+void setRandomSource(std::function<double()> source) { detail::scriptedRandom = std::move(source); }
 
 }  // namespace tessellux

@@ -1,12 +1,32 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace tessellux {
 
+namespace detail {
+inline std::function<double()> scriptedRandom;
+inline std::uint64_t randomState = 0;
+void seedRandomFromClock();
+}  // namespace detail
+
 // A uniform fraction in [0, 1) in steps of 2^-20, from a generator seeded by the clock on
-// first use.
-double randomFraction();
+// first use. Autoweave draws thousands in one press, so the usual path stays inline.
+inline double randomFraction()
+{
+    if (detail::scriptedRandom) [[unlikely]]
+        return detail::scriptedRandom();
+    if (detail::randomState == 0) [[unlikely]]
+        detail::seedRandomFromClock();
+    // splitmix64: one multiply-xorshift step per draw; its top 20 bits make the fraction.
+    std::uint64_t z = (detail::randomState += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    constexpr double step = 1.0 / (1u << 20);
+    return double(z >> 44) * step;
+}
 
 // Tests script the sequence; an empty function brings the clock-seeded generator back.
 void setRandomSource(std::function<double()> source);

@@ -22,10 +22,4 @@ int dotIndexAt(int x, int y)
     return truncateToInt(double(x) / dotSize + double(y) / dotSize * rowStride);
 }
 
-Rgb dotColor(int i)
-{
-    const SketchState& s = sketch();
-    return packRgb(s.redPlane[i], s.greenPlane[i], s.bluePlane[i]);
-}
-
 }  // namespace tessellux

@@ -68,7 +68,13 @@ void releaseSketchState();
 inline SketchState& sketch() { return *detail::sketchStore; }
 
 int dotIndexAt(int x, int y);
-Rgb dotColor(int i);
+
+inline Rgb dotColor(int i)
+{
+    const SketchState& s = sketch();
+    return packRgb(s.redPlane[i], s.greenPlane[i], s.bluePlane[i]);
+}
+
 inline bool penIsHome()
 {
     const SketchState& s = sketch();

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <vector>
 
 namespace tessellux::platform {
@@ -22,7 +21,12 @@ std::vector<Canvas*>& dirtyCanvases()
 }  // namespace
 
 Canvas::Canvas(QWidget* parent, const char* name, QRect geometry)
-    : QWidget(parent), image_(geometry.size(), QImage::Format_RGB32)
+    : QWidget(parent),
+      image_(geometry.size(), QImage::Format_RGB32),
+      pixels_(reinterpret_cast<std::uint32_t*>(image_.bits())),
+      stride_(image_.bytesPerLine() / qsizetype(sizeof(std::uint32_t))),
+      width_(image_.width()),
+      height_(image_.height())
 {
     setObjectName(name);
     setGeometry(geometry);
@@ -32,23 +36,8 @@ Canvas::Canvas(QWidget* parent, const char* name, QRect geometry)
 
 Canvas::~Canvas() { std::erase(dirtyCanvases(), this); }
 
-void Canvas::fillRect(int x, int y, int width, int height)
-{
-    // Written straight into the pixels: a general painter costs more than the 25 pixels of a dot.
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + width, image_.width());
-    const int bottom = std::min(y + height, image_.height());
-    if (left >= right || top >= bottom) return;
-    const qsizetype stride = image_.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
-    auto* row = reinterpret_cast<std::uint32_t*>(image_.bits()) + top * stride;
-    for (int line = top; line < bottom; ++line, row += stride) std::fill(row + left, row + right, color_);
-    markDirty();
-}
-
 void Canvas::markDirty()
 {
-    if (dirty_) return;
     dirty_ = true;
     dirtyCanvases().push_back(this);
     update();

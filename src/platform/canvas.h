@@ -26,7 +26,26 @@ public:
     void onPaint(std::function<void()> handler) { paintHandler_ = std::move(handler); }
 
     void setDrawColor(Rgb color) { color_ = color | 0xff000000u; }
-    void fillRect(int x, int y, int width, int height);
+
+    void fillRect(int x, int y, int width, int height)
+    {
+        // Written straight into the pixels: a general painter costs more than a dot's 25.
+        const int left = x < 0 ? 0 : x;
+        const int top = y < 0 ? 0 : y;
+        const int right = x + width > width_ ? width_ : x + width;
+        const int bottom = y + height > height_ ? height_ : y + height;
+        if (left >= right || top >= bottom) return;
+        // Locals: a pixel store could otherwise alias the members and force their reloads.
+        const std::uint32_t color = color_;
+        const std::ptrdiff_t stride = stride_;
+        const int columns = right - left;
+        std::uint32_t* row = pixels_ + std::ptrdiff_t(top) * stride + left;
+        if (columns == dotSize)
+            fillRows<dotSize>(row, bottom - top, stride, color);
+        else
+            fillRows(row, bottom - top, stride, color, columns);
+        if (!dirty_) markDirty();
+    }
 
     // Moving the canvas so that part of it comes back into sight asks for its paint handler.
     void setTop(int top);
@@ -34,7 +53,8 @@ public:
     void requestHandlerRepaint();
     bool isHandlerRepaintPending() const { return repaintPosted_; }
 
-    const QImage& image() const { return image_; }
+    // A copy: the canvas writes into its own pixels, which must never be shared.
+    QImage image() const { return image_.copy(); }
     Rgb pixel(int x, int y) const { return image_.pixel(x, y) & 0xffffffu; }
 
     // Copies every canvas image that changed since its last refresh to the screen.
@@ -46,10 +66,28 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Nearly every fill is one whole dot; a fixed width lets the stores unroll.
+    template <int columns>
+    static void fillRows(std::uint32_t* row, int rows, std::ptrdiff_t stride, std::uint32_t color)
+    {
+        for (int line = 0; line < rows; ++line, row += stride)
+            for (int column = 0; column < columns; ++column) row[column] = color;
+    }
+    static void fillRows(std::uint32_t* row, int rows, std::ptrdiff_t stride, std::uint32_t color,
+                         int columns)
+    {
+        for (int line = 0; line < rows; ++line, row += stride)
+            for (int column = 0; column < columns; ++column) row[column] = color;
+    }
+
     QRect visibleArea() const;
     void markDirty();
 
     QImage image_;
+    std::uint32_t* pixels_;
+    std::ptrdiff_t stride_;
+    int width_;
+    int height_;
     std::function<void()> paintHandler_;
     std::uint32_t color_ = 0xff000000u;
     bool repaintPosted_ = false;

@@ -39,25 +39,33 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     return label;
 }
 
-FilledRect::FilledRect(QWidget* parent, const char* name, QRect geometry, QColor fill)
-    : QWidget(parent), fill_(fill)
+FilledRect::FilledRect(QWidget* parent, const char* name, QRect rectangle, int widest, QColor fill)
+    : QWidget(parent), fill_(fill), width_(rectangle.width())
 {
     setObjectName(name);
-    setGeometry(geometry);
+    setGeometry(rectangle.x(), rectangle.y(), widest, rectangle.height());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void FilledRect::setWidth(int width)
 {
-    resize(width, height());
-    repaint();
+    if (width == width_) return;
+    width_ = width;
+    // A drag changes the width many times a frame; one scheduled repaint shows the last.
+    if (!updatePending_) {
+        updatePending_ = true;
+        update();
+    }
 }
 
 void FilledRect::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0) return;
+    updatePending_ = false;
+    if (width_ <= 0) return;
+    const QRect bar(0, 0, width_, height());
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    painter.fillRect(rect().adjusted(1, 1, -1, -1), fill_);
+    painter.fillRect(bar, Qt::black);
+    painter.fillRect(bar.adjusted(1, 1, -1, -1), fill_);
 }
 
 }  // namespace tessellux::platform

@@ -17,20 +17,26 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   QColor textColor);
 
-// A filled rectangle with a one-pixel black border whose width changes at run time.
+// A filled rectangle with a one-pixel black border whose width changes at run time. The widget
+// keeps the size of the widest rectangle and paints the current one: resizing a widget on
+// every slider step would cost more than all the rest of the step.
 class FilledRect : public QWidget {
     Q_OBJECT
 
 public:
-    FilledRect(QWidget* parent, const char* name, QRect geometry, QColor fill);
+    FilledRect(QWidget* parent, const char* name, QRect rectangle, int widest, QColor fill);
 
     void setWidth(int width);
+    int barWidth() const { return width_; }
+    QRect rectangle() const { return {x(), y(), width_, height()}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor fill_;
+    int width_;
+    bool updatePending_ = false;
 };
 
 }  // namespace tessellux::platform

@@ -59,6 +59,7 @@ private slots:
 
     void draggingRedSliderMixesThePenDot();
     void trackClickIsClampedToTheRange();
+    void levelBarShowsHalfTheValue();
     void sliderColourComesFromThePlanes();
 
     void gridRepaintPaintsEveryDotClamped();
@@ -109,7 +110,8 @@ void tst_Editor::layout()
     QWidget* control = editor->content()->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), editor->content());
-    QCOMPARE(control->geometry(), geometry);
+    const auto* levelBar = qobject_cast<platform::FilledRect*>(control);
+    QCOMPARE(levelBar ? levelBar->rectangle() : control->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
     if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
 
@@ -134,7 +136,7 @@ void tst_Editor::freshEditorShowsBlackDrawingWithMarker()
     for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
                                      editor->greenslider, editor->blueslider})
         QCOMPARE(bar->value(), 0);
-    QCOMPARE(editor->redrectangle->width(), 0);
+    QCOMPARE(editor->redrectangle->barWidth(), 0);
     const QImage screen = editor->leftmain->grab().toImage();
     QCOMPARE(screen.pixel(2, 2) & 0xffffff, red);
     QCOMPARE(screen.pixel(7, 2) & 0xffffff, black);
@@ -180,9 +182,9 @@ void tst_Editor::penMoveRunsItsStepsInOrder()
                                "greenslider bar=10 pen=10,0 dot=2 old=1 new=1"}));
     QVERIFY(cellIs(*editor->leftmain, 10, 0, red));
     QVERIFY(cellIs(*editor->leftmain, 0, 0, packRgb(1, 2, 3)));
-    QCOMPARE(editor->redrectangle->width(), 5);
-    QCOMPARE(editor->greenrectangle->width(), 10);
-    QCOMPARE(editor->bluerectangle->width(), 15);
+    QCOMPARE(editor->redrectangle->barWidth(), 5);
+    QCOMPARE(editor->greenrectangle->barWidth(), 10);
+    QCOMPARE(editor->bluerectangle->barWidth(), 15);
     QCOMPARE(editor->currentcanvas->pixel(80, 15), packRgb(10, 20, 30));
 }
 
@@ -294,7 +296,7 @@ void tst_Editor::movingOntoSameColourRunsNoSliderHandler()
     QSignalSpy changes(editor->redslider, &QAbstractSlider::valueChanged);
     editor->horscroll->setValue(5);
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(editor->redrectangle->width(), 25);
+    QCOMPARE(editor->redrectangle->barWidth(), 25);
 }
 
 void tst_Editor::movingAwayAndBackLeavesPlanesUnchanged()
@@ -323,7 +325,7 @@ void tst_Editor::draggingRedSliderMixesThePenDot()
         *editor->redslider, [](int position) { return position == 255; },
         [&] { shades << editor->leftmain->pixel(2, 2); });
     QCOMPARE(sketch().redPlane[0], 255);
-    QCOMPARE(editor->redrectangle->width(), 127);
+    QCOMPARE(editor->redrectangle->barWidth(), 127);
     QVERIFY(cellIs(*editor->leftmain, 0, 0, red));
     QCOMPARE(editor->currentcanvas->pixel(5, 5), red);
     QVERIFY(shades.size() > 10);
@@ -337,6 +339,25 @@ void tst_Editor::trackClickIsClampedToTheRange()
     test::clickPart(*editor->greenslider, QStyle::SC_ScrollBarAddPage);
     QCOMPARE(editor->greenslider->value(), 255);
     QCOMPARE(sketch().greenPlane[0], 255);
+}
+
+void tst_Editor::levelBarShowsHalfTheValue()
+{
+    editor->redslider->setValue(255);
+    editor->redslider->setValue(200);
+    drainEvents();
+    const QImage screen = editor->content()->grab().toImage();
+    auto at = [&](int x, int y) { return screen.pixel(x, y) & 0xffffff; };
+    const Rgb background = at(200, 60);
+    // 100 pixels from x = 43: a black border around pure red.
+    QCOMPARE(at(43, 49), black);
+    QCOMPARE(at(44, 50), red);
+    QCOMPARE(at(141, 62), red);
+    QCOMPARE(at(142, 56), black);
+    QCOMPARE(at(43, 63), black);
+    QCOMPARE(at(143, 56), background);
+    QCOMPARE(at(160, 56), background);
+    QCOMPARE(editor->redrectangle->barWidth(), 100);
 }
 
 void tst_Editor::sliderColourComesFromThePlanes()

@@ -1,0 +1,246 @@
+// The editor's, viewer's and file commands, each measured next to the physical floor of the
+// work it does: filling a whole canvas, or moving the file's bytes in one call.
+
+#include "editor/launch2.h"
+#include "model/sketchstate.h"
+#include "platform/files.h"
+#include "tools/autoweave.h"
+#include "tools/warning.h"
+#include "viewer/launch3.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace tessellux;
+
+namespace {
+
+class AnsweringDialogs : public platform::FileDialogs {
+public:
+    QString path;
+    std::optional<QString> saveLocation(QWidget*, const QString&) override { return path; }
+    std::optional<QString> openLocation(QWidget*) override { return path; }
+    void reportSaveFailure(QWidget*, const QString&, const QString&) override {}
+};
+
+QTemporaryDir* scratch;
+AnsweringDialogs dialogs;
+
+void colourful()
+{
+    for (int i = 0; i <= lastDot; ++i) {
+        sketch().redPlane[i] = i % 256;
+        sketch().greenPlane[i] = (i * 7) % 256;
+        sketch().bluePlane[i] = (i * 13) % 256;
+    }
+}
+
+launch2& freshEditor()
+{
+    platform::Window::destroyAll();
+    createSketchState();
+    colourful();
+    launch2& editor = launch2::shared();
+    QCoreApplication::processEvents();
+    return editor;
+}
+
+void drain()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void FloorCanvasFill(benchmark::State& state)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    unsigned colour = 0;
+    for (auto _ : state) {
+        image.fill(colour++);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void GridRepaint(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    for (auto _ : state) editor.gridRepaint();
+}
+
+void View(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    editor.view->click();
+    launch3& viewer = *launch3::existing();
+    for (auto _ : state) viewer.view->click();
+}
+
+void Rotate(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    editor.view->click();
+    launch3& viewer = *launch3::existing();
+    viewer.view->click();
+    for (auto _ : state) viewer.rotate->click();
+}
+
+void Autoweave(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    for (auto _ : state) autoweave(editor);
+}
+
+void PenMove(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    int x = 0;
+    for (auto _ : state) editor.horscroll->setValue(x ^= 5);
+}
+
+void SliderChange(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    int red = 100;
+    for (auto _ : state) editor.redslider->setValue(red ^= 1);
+}
+
+void ClearWithProceed(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    for (auto _ : state) {
+        editor.clear->click();
+        QPushButton* proceed = warning::existing()->proceed;
+        const auto start = std::chrono::steady_clock::now();
+        proceed->click();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        drain();
+    }
+}
+
+QByteArray drawingBytes()
+{
+    const QString path = scratch->filePath("reference");
+    dialogs.path = path;
+    freshEditor().Save->click();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void FloorSaveFile(benchmark::State& state)
+{
+    const QByteArray bytes = drawingBytes();
+    const QString path = scratch->filePath("floor");
+    for (auto _ : state) {
+        QSaveFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.commit();
+    }
+}
+
+void SaveData(benchmark::State& state)
+{
+    launch2& editor = freshEditor();
+    dialogs.path = scratch->filePath("saved");
+    for (auto _ : state) editor.Save->click();
+}
+
+void FloorLoadFile(benchmark::State& state)
+{
+    drawingBytes();
+    const QString path = scratch->filePath("reference");
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll());
+    }
+}
+
+void LoadData(benchmark::State& state)
+{
+    drawingBytes();
+    launch2& editor = freshEditor();
+    dialogs.path = scratch->filePath("reference");
+    for (auto _ : state) editor.Load->click();
+}
+
+// Prints the usual table, then each command's median against its floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        struct Row {
+            const char* name;
+            const char* floor;
+            double allowed;
+        };
+        const Row rows[] = {
+            {"GridRepaint", "FloorCanvasFill", 8},   {"View", "FloorCanvasFill", 32},
+            {"Rotate", "FloorCanvasFill", 32},       {"Autoweave", "FloorCanvasFill", 8},
+            {"PenMove", "FloorCanvasFill", 1},       {"SliderChange", "FloorCanvasFill", 1},
+            {"ClearWithProceed", "FloorCanvasFill", 8}, {"SaveData", "FloorSaveFile", 2},
+            {"LoadData", "FloorLoadFile", 3},
+        };
+        std::printf("\n%-18s %12s %12s %8s %8s\n", "command", "median", "floor", "ratio", "allowed");
+        for (const Row& row : rows) {
+            const double time = medians[row.name];
+            const double floor = medians[row.floor];
+            std::printf("%-18s %10.2f us %10.2f us %7.2fx %7.0fx %s\n", row.name, time / 1000,
+                        floor / 1000, time / floor, row.allowed, time / floor <= row.allowed ? "" : "OVER");
+        }
+    }
+
+private:
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+BENCHMARK(FloorCanvasFill);
+BENCHMARK(GridRepaint);
+BENCHMARK(View);
+BENCHMARK(Rotate);
+BENCHMARK(Autoweave);
+BENCHMARK(PenMove);
+BENCHMARK(SliderChange);
+BENCHMARK(ClearWithProceed)->UseManualTime();
+BENCHMARK(FloorSaveFile);
+BENCHMARK(SaveData);
+BENCHMARK(FloorLoadFile);
+BENCHMARK(LoadData);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    scratch = &folder;
+    platform::setFileDialogs(&dialogs);
+    platform::setProgramFolder(folder.path());
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    platform::Window::destroyAll();
+    benchmark::Shutdown();
+    return 0;
+}
