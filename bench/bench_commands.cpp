@@ -178,6 +178,8 @@ void LoadData(benchmark::State& state)
 // Prints the usual table, then each command's median against its floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -232,6 +234,8 @@ BENCHMARK(LoadData);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes about window features it lacks would bury the table.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication application(argc, argv);
     QTemporaryDir folder;
     scratch = &folder;

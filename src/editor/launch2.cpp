@@ -15,8 +15,6 @@ namespace tessellux {
 
 namespace {
 
-constexpr int leftmainTop = 19;
-
 const platform::ScrollBar::Settings penBar{0, lastPenPosition, dotSize, dotSize,
                                            platform::ScrollBar::Reports::OnRelease};
 const platform::ScrollBar::Settings colourSlider{0, 255, 1, 10,
@@ -65,7 +63,7 @@ void launch2::buildLayout()
     greenslider =
         new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
-    leftmain = new platform::Canvas(c, "leftmain", {209, leftmainTop, 200, 200});
+    leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
 }
 
 void launch2::bindHandlers()
@@ -112,11 +110,11 @@ void launch2::opening()
 
 void launch2::enableMenuItems(platform::MenuBar& menus) { menus.enable("AppleAboutTessellux"); }
 
-void launch2::askForGridRepaint(int awayTop)
+void launch2::askForGridRepaint()
 {
-    // Out of sight and back marks the whole canvas; gridRepaint runs once the command returns.
-    leftmain->setTop(awayTop);
-    leftmain->setTop(leftmainTop);
+    // Invalidates the whole canvas without moving it out of sight and back, which would cost
+    // more than the command itself; gridRepaint runs once the command has returned.
+    leftmain->requestHandlerRepaint();
 }
 
 void launch2::setPenBarsHome()

@@ -66,7 +66,7 @@ public:
     }
 
     // Closing steps shared by the commands that re-show the drawing.
-    void askForGridRepaint(int awayTop = -210);
+    void askForGridRepaint();
     void setPenBarsHome();               // verscroll, then horscroll
     void loadSlidersFromDot(int index);  // red, then green, then blue
 

@@ -41,7 +41,7 @@ void saveData(launch2& editor)
     if (const std::optional<QString> path = platform::fileDialogs().saveLocation(&editor, "Data"))
         saveTo(editor, *path);
 
-    editor.askForGridRepaint(-219);
+    editor.askForGridRepaint();
     editor.setPenBarsHome();
     sketch().dotIndex = 0;
 }

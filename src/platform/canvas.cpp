@@ -52,20 +52,6 @@ void Canvas::refreshDirtyCanvases()
     }
 }
 
-QRect Canvas::visibleArea() const
-{
-    if (!parentWidget()) return rect();
-    return rect() & parentWidget()->rect().translated(-pos());
-}
-
-void Canvas::setTop(int top)
-{
-    const QRect before = visibleArea();
-    move(x(), top);
-    const QRect after = visibleArea();
-    if (!after.isEmpty() && !before.contains(after)) requestHandlerRepaint();
-}
-
 void Canvas::requestHandlerRepaint()
 {
     if (repaintPosted_) return;

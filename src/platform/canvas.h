@@ -13,9 +13,9 @@ namespace tessellux::platform {
 // picture lives in an image of the canvas's size; the screen is refreshed from it.
 //
 // Two kinds of repaint are kept apart. The paint handler rebuilds the whole picture: it runs
-// from the event loop after the first show and after the canvas was moved out of sight and
-// back, never inside the command that asked for it. Uncovering the window only copies the
-// image to the screen and runs no handler.
+// from the event loop after the first show and after a command invalidated the canvas, never
+// inside the command that asked for it. Uncovering the window only copies the image to the
+// screen and runs no handler.
 class Canvas : public QWidget {
     Q_OBJECT
 
@@ -47,9 +47,6 @@ public:
         if (!dirty_) markDirty();
     }
 
-    // Moving the canvas so that part of it comes back into sight asks for its paint handler.
-    void setTop(int top);
-
     void requestHandlerRepaint();
     bool isHandlerRepaintPending() const { return repaintPosted_; }
 
@@ -80,7 +77,6 @@ private:
             for (int column = 0; column < columns; ++column) row[column] = color;
     }
 
-    QRect visibleArea() const;
     void markDirty();
 
     QImage image_;

@@ -15,11 +15,14 @@ namespace {
 void weavePass(launch2& editor, double stride, double factor)
 {
     SketchState& s = sketch();
-    for (int i = 0; i <= lastDot; i = truncateToInt(i + stride)) {
+    // The stride is a whole number from 2 to 26 and each draw lies in [0, 1), so plain
+    // truncating conversions are exact here.
+    const int step = int(stride);
+    for (int i = 0; i <= lastDot; i += step) {
         s.dotIndex = i;
-        s.redPlane[i] = truncateToInt(randomFraction() * factor);
-        s.bluePlane[i] = truncateToInt(randomFraction() * factor);
-        s.greenPlane[i] = truncateToInt(randomFraction() * factor);
+        s.redPlane[i] = std::int32_t(randomFraction() * factor);
+        s.bluePlane[i] = std::int32_t(randomFraction() * factor);
+        s.greenPlane[i] = std::int32_t(randomFraction() * factor);
         editor.paintAtWalkCursor(dotColor(i));
         platform::yieldToBackground();
     }

@@ -108,8 +108,6 @@ private slots:
     void fillIsClippedToTheCanvas();
     void handlerRepaintRunsFromEventLoopOnce();
     void firstShowAsksForHandlerRepaint();
-    void movingOutOfSightAndBackAsksForHandlerRepaint_data();
-    void movingOutOfSightAndBackAsksForHandlerRepaint();
     void screenRefreshShowsImageWithoutRunningHandler();
     void yieldDeliversNoPostedEvent();
 
@@ -314,31 +312,6 @@ void tst_Platform::firstShowAsksForHandlerRepaint()
     window.show();
     drainEvents();
     QCOMPARE(window.handlerRepaints, 1);
-}
-
-void tst_Platform::movingOutOfSightAndBackAsksForHandlerRepaint_data()
-{
-    QTest::addColumn<int>("away");
-    QTest::addColumn<int>("repaints");
-    QTest::newRow("wholly above and back") << -210 << 1;
-    QTest::newRow("save's distance above and back") << -219 << 1;
-    QTest::newRow("still in sight") << 0 << 0;
-}
-
-void tst_Platform::movingOutOfSightAndBackAsksForHandlerRepaint()
-{
-    QFETCH(int, away);
-    QFETCH(int, repaints);
-    TestDocument& window = TestDocument::shared();
-    drainEvents();
-    window.handlerRepaints = 0;
-    const int home = window.canvas->y();
-    window.canvas->setTop(away);
-    window.canvas->setTop(home);
-    QCOMPARE(window.canvas->y(), home);
-    QCOMPARE(window.handlerRepaints, 0);
-    drainEvents();
-    QCOMPARE(window.handlerRepaints, repaints);
 }
 
 void tst_Platform::screenRefreshShowsImageWithoutRunningHandler()
