@@ -2,12 +2,18 @@
 #include "model/sketchstate.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     using namespace tessellux;
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tessellux");
+    QApplication::setDesktopFileName("com.example.Tessellux");
+    QIcon icon;
+    for (const char* file : {":/icons/tessellux-48.png", ":/icons/tessellux-128.png"}) icon.addFile(file);
+    // Every window takes the application's icon.
+    QApplication::setWindowIcon(icon);
     createSketchState();
     Window1::shared();
     const int status = QApplication::exec();
