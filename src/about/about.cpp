@@ -28,6 +28,7 @@ about::about()
     aboutfield2->setGeometry(94, 61, 242, 24);
     aboutfield2->setFont(platform::layoutFont());
     aboutfield2->setReadOnly(true);
+    aboutfield2->setAccessibleName("Web address");
     QPalette palette = aboutfield2->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);

@@ -64,6 +64,23 @@ void launch2::buildLayout()
         new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
     leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
+
+    // Buttons and labels are named by their captions; the rest by what they are for.
+    horscroll->setAccessibleName("Pen x");
+    verscroll->setAccessibleName("Pen y");
+    redslider->setAccessibleName("Red");
+    greenslider->setAccessibleName("Green");
+    blueslider->setAccessibleName("Blue");
+    redrectangle->setAccessibleName("Red level");
+    greenrectangle->setAccessibleName("Green level");
+    bluerectangle->setAccessibleName("Blue level");
+    leftmain->setAccessibleName("Drawing");
+    currentcanvas->setAccessibleName("Current colour");
+
+    // Tab follows the layout's reading order: top to bottom, then left to right.
+    const QWidgetList order = {horscroll, verscroll, redslider, blueslider, greenslider, insta,
+                               view, clear, aboutbutton, Save, Load, quit};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void launch2::bindHandlers()

@@ -1,6 +1,7 @@
 #include "scrollbar.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace tessellux::platform {
 
@@ -26,6 +27,16 @@ void ScrollBar::valueDidChange()
     inHandler_ = true;
     handler_();
     inHandler_ = false;
+}
+
+void ScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    // Most styles draw no focus on a scroll bar; keyboard users need to see where they are.
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void ScrollBar::keyPressEvent(QKeyEvent* event)

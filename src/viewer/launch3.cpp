@@ -25,6 +25,10 @@ launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = 
     upright = new platform::Canvas(c, "upright", {247, 7, 200, 200});
     lowright = new platform::Canvas(c, "lowright", {247, 207, 200, 200});
     lowleft = new platform::Canvas(c, "lowleft", {47, 207, 200, 200});
+    upleft->setAccessibleName("Upper left quadrant");
+    upright->setAccessibleName("Upper right quadrant");
+    lowright->setAccessibleName("Lower right quadrant");
+    lowleft->setAccessibleName("Lower left quadrant");
 
     connect(view, &QPushButton::clicked, this, &launch3::viewPressed);
     connect(rotate, &QPushButton::clicked, this, &launch3::rotatePressed);

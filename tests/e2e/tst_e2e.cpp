@@ -175,6 +175,11 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QCOMPARE(display.run("xdotool", {"getwindowname", windows[0]}).value_or("").trimmed(),
              QByteArray("Tessellux!"));
 
+    // The window carries the program's icon, for the window list and task bar.
+    QVERIFY(display.run("xprop", {"-id", windows[0], "_NET_WM_ICON"})
+                .value_or("")
+                .contains("Icon (48 x 48)"));
+
     std::optional<QPoint> canvas;
     const QString shot = scratch.filePath("shot.png");
     QVERIFY2(waitFor([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
