@@ -12,19 +12,13 @@
 using namespace tessellux;
 using test::cellIs;
 using test::drainEvents;
+using test::setDot;
 using test::wrongCells;
 
 namespace {
 
 constexpr Rgb black = 0x000000;
 constexpr Rgb red = 0xff0000;
-
-void setDot(int i, int r, int g, int b)
-{
-    sketch().redPlane[i] = r;
-    sketch().greenPlane[i] = g;
-    sketch().bluePlane[i] = b;
-}
 
 }  // namespace
 

@@ -42,24 +42,6 @@ std::int32_t& component(int n)
     return plane[n / 3];
 }
 
-class ScriptedDialogs : public platform::FileDialogs {
-public:
-    std::optional<QString> answer;
-    QStringList failures;
-
-    std::optional<QString> saveLocation(QWidget*, const QString& proposedName) override
-    {
-        proposed = proposedName;
-        return answer;
-    }
-    std::optional<QString> openLocation(QWidget*) override { return answer; }
-    void reportSaveFailure(QWidget*, const QString& path, const QString& reason) override
-    {
-        failures << path + ": " + reason;
-    }
-    QString proposed;
-};
-
 // Lines from a text delivered in chunks of the given size.
 QStringList readLines(const QByteArray& text, std::size_t chunk, int count)
 {
@@ -154,7 +136,7 @@ private:
     }
 
     std::optional<QTemporaryDir> folder;
-    ScriptedDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     launch2* editor = nullptr;
 };
 
@@ -492,11 +474,7 @@ void tst_Files::loadedDrawingShowsAfterRepaint()
 {
     load(fixture("crlf-line-ends"));
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain,
-                              [](int c, int r) {
-                                  return c == 0 && r == 0 ? penMarkerColor
-                                                          : dotColor(rowStride * r + c);
-                              }),
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
              QStringList());
     QCOMPARE(dotColor(1), packRgb(21, 28, 35));
 }

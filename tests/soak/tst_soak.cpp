@@ -28,14 +28,6 @@ using test::drainEvents;
 
 namespace {
 
-class ScriptedDialogs : public platform::FileDialogs {
-public:
-    std::optional<QString> answer;
-    std::optional<QString> saveLocation(QWidget*, const QString&) override { return answer; }
-    std::optional<QString> openLocation(QWidget*) override { return answer; }
-    void reportSaveFailure(QWidget*, const QString&, const QString&) override {}
-};
-
 // What a click refused by a dialog must leave exactly as it was.
 struct Snapshot {
     std::vector<std::int32_t> planes;
@@ -108,7 +100,7 @@ private:
     std::mt19937 random;
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
     std::optional<QTemporaryDir> folder;
-    ScriptedDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     int beeps = 0;
     QString last;
 };

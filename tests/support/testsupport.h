@@ -2,6 +2,7 @@
 
 #include "model/sketchstate.h"
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/window.h"
 
 #include <QApplication>
@@ -106,6 +107,19 @@ inline bool cellIs(const platform::Canvas& canvas, int x, int y, Rgb color)
     return true;
 }
 
+inline void setDot(int i, int red, int green, int blue)
+{
+    sketch().redPlane[i] = red;
+    sketch().greenPlane[i] = green;
+    sketch().bluePlane[i] = blue;
+}
+
+// What a repainted editing canvas shows: every dot from the planes, the marker at home.
+inline Rgb repaintedCell(int c, int r)
+{
+    return c == 0 && r == 0 ? penMarkerColor : dotColor(rowStride * r + c);
+}
+
 // Lists the cells of a 200 by 200 canvas whose colour is not the expected one.
 template <class Expected>
 QStringList wrongCells(const platform::Canvas& canvas, Expected expected)
@@ -135,5 +149,28 @@ inline int exitStatusAfter(const std::function<void()>& action)
     giveUp.start(5000);
     return QCoreApplication::exec();
 }
+
+}  // namespace tessellux::test
+
+namespace tessellux::test {
+
+// Answers the file dialogs as a test says and records what a save reported.
+class ScriptedDialogs : public platform::FileDialogs {
+public:
+    std::optional<QString> answer;
+    QString proposed;
+    QStringList failures;
+
+    std::optional<QString> saveLocation(QWidget*, const QString& proposedName) override
+    {
+        proposed = proposedName;
+        return answer;
+    }
+    std::optional<QString> openLocation(QWidget*) override { return answer; }
+    void reportSaveFailure(QWidget*, const QString& path, const QString& reason) override
+    {
+        failures << path + ": " + reason;
+    }
+};
 
 }  // namespace tessellux::test

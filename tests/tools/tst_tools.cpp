@@ -13,17 +13,11 @@
 using namespace tessellux;
 using test::cellIs;
 using test::drainEvents;
+using test::setDot;
 
 namespace {
 
 constexpr Rgb black = 0x000000;
-
-void setDot(int i, int r, int g, int b)
-{
-    sketch().redPlane[i] = r;
-    sketch().greenPlane[i] = g;
-    sketch().bluePlane[i] = b;
-}
 
 // u1 and u2 for the wanted first stride, then the colour draws from a fixed sequence.
 class ScriptedRandom {
@@ -169,11 +163,7 @@ void tst_Tools::autoweaveAnimatesThenRepaints()
     QVERIFY(cellIs(*editor->leftmain, 0, 0, dotColor(0)));
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain,
-                              [](int c, int r) {
-                                  return c == 0 && r == 0 ? penMarkerColor
-                                                          : dotColor(rowStride * r + c);
-                              }),
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
              QStringList());
     QVERIFY(cellIs(*editor->leftmain, 5, 0, black));
 }
@@ -303,11 +293,7 @@ void tst_Tools::cancelKeepsDrawingAndBringsEditorHome()
     QCOMPARE(editor->greenslider->value(), 5);
     QCOMPARE(editor->blueslider->value(), 255);
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain,
-                              [](int c, int r) {
-                                  return c == 0 && r == 0 ? penMarkerColor
-                                                          : dotColor(rowStride * r + c);
-                              }),
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
              QStringList());
 }
 

@@ -14,17 +14,11 @@
 using namespace tessellux;
 using test::cellIs;
 using test::drainEvents;
+using test::setDot;
 
 namespace {
 
 constexpr Rgb black = 0x000000;
-
-void setDot(int i, int r, int g, int b)
-{
-    sketch().redPlane[i] = r;
-    sketch().greenPlane[i] = g;
-    sketch().bluePlane[i] = b;
-}
 
 // A colour of its own for every index, so a pixel tells which dot painted it.
 Rgb indexColor(int i) { return packRgb(0, (i + 1) >> 8, (i + 1) & 0xff); }
