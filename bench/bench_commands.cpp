@@ -122,7 +122,8 @@ void ClearWithProceed(benchmark::State& state)
         QPushButton* proceed = warning::existing()->proceed;
         const auto start = std::chrono::steady_clock::now();
         proceed->click();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         drain();
     }
 }
@@ -184,7 +185,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
 
@@ -197,18 +199,20 @@ public:
             double allowed;
         };
         const Row rows[] = {
-            {"GridRepaint", "FloorCanvasFill", 8},   {"View", "FloorCanvasFill", 32},
-            {"Rotate", "FloorCanvasFill", 32},       {"Autoweave", "FloorCanvasFill", 8},
-            {"PenMove", "FloorCanvasFill", 1},       {"SliderChange", "FloorCanvasFill", 1},
+            {"GridRepaint", "FloorCanvasFill", 8},      {"View", "FloorCanvasFill", 32},
+            {"Rotate", "FloorCanvasFill", 32},          {"Autoweave", "FloorCanvasFill", 8},
+            {"PenMove", "FloorCanvasFill", 1},          {"SliderChange", "FloorCanvasFill", 1},
             {"ClearWithProceed", "FloorCanvasFill", 8}, {"SaveData", "FloorSaveFile", 2},
             {"LoadData", "FloorLoadFile", 3},
         };
-        std::printf("\n%-18s %12s %12s %8s %8s\n", "command", "median", "floor", "ratio", "allowed");
+        std::printf("\n%-18s %12s %12s %8s %8s\n", "command", "median", "floor", "ratio",
+                    "allowed");
         for (const Row& row : rows) {
             const double time = medians[row.name];
             const double floor = medians[row.floor];
             std::printf("%-18s %10.2f us %10.2f us %7.2fx %7.0fx %s\n", row.name, time / 1000,
-                        floor / 1000, time / floor, row.allowed, time / floor <= row.allowed ? "" : "OVER");
+                        floor / 1000, time / floor, row.allowed,
+                        time / floor <= row.allowed ? "" : "OVER");
         }
     }
 

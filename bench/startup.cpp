@@ -3,14 +3,14 @@
 // painted canvas; memory is the process's peak resident size.
 //   startup <program> <bare window> [runs]
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,7 +43,8 @@ bool measure(const char* program, Sample& sample)
     close(output[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(got));
     close(output[0]);
     int status = 0;
     rusage usage{};
@@ -86,10 +87,10 @@ int main(int argc, char** argv)
     }
     const double t0 = median(time[0]), t1 = median(time[1]);
     const double m0 = median(memory[0]), m1 = median(memory[1]);
-    std::printf("\n%-18s %12s %12s %8s %8s   (medians of %d alternating runs)\n", "start-up", "program",
-                "bare window", "ratio", "allowed", runs);
-    std::printf("%-18s %9.1f ms %9.1f ms %7.2fx %7.1fx %s\n", "time to painted", t0, t1, t0 / t1, 1.3,
-                t0 / t1 <= 1.3 ? "" : "OVER");
+    std::printf("\n%-18s %12s %12s %8s %8s   (medians of %d alternating runs)\n", "start-up",
+                "program", "bare window", "ratio", "allowed", runs);
+    std::printf("%-18s %9.1f ms %9.1f ms %7.2fx %7.1fx %s\n", "time to painted", t0, t1, t0 / t1,
+                1.3, t0 / t1 <= 1.3 ? "" : "OVER");
     std::printf("%-18s %9.1f MB %9.1f MB %7.2fx %7.1fx %s\n", "peak memory", m0, m1, m0 / m1, 1.2,
                 m0 / m1 <= 1.2 ? "" : "OVER");
     return 0;

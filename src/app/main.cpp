@@ -11,7 +11,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
     QIcon icon;
-    for (const char* file : {":/icons/tessellux-48.png", ":/icons/tessellux-128.png"}) icon.addFile(file);
+    for (const char* file : {":/icons/tessellux-48.png", ":/icons/tessellux-128.png"})
+        icon.addFile(file);
     // Every window takes the application's icon.
     QApplication::setWindowIcon(icon);
     createSketchState();

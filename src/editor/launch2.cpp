@@ -60,8 +60,7 @@ void launch2::buildLayout()
     verscroll = new ScrollBar(c, "verscroll", Qt::Vertical, {178, 5, 15, 227}, penBar);
     redslider = new ScrollBar(c, "redslider", Qt::Horizontal, {43, 21, 128, 15}, colourSlider);
     blueslider = new ScrollBar(c, "blueslider", Qt::Horizontal, {43, 84, 128, 15}, colourSlider);
-    greenslider =
-        new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
+    greenslider = new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
     leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
 
@@ -78,8 +77,8 @@ void launch2::buildLayout()
     currentcanvas->setAccessibleName("Current colour");
 
     // Tab follows the layout's reading order: top to bottom, then left to right.
-    const QWidgetList order = {horscroll, verscroll, redslider, blueslider, greenslider, insta,
-                               view, clear, aboutbutton, Save, Load, quit};
+    const QWidgetList order = {horscroll, verscroll, redslider,   blueslider, greenslider, insta,
+                               view,      clear,     aboutbutton, Save,       Load,        quit};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

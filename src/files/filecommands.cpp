@@ -22,9 +22,11 @@ void saveTo(launch2& editor, const QString& path)
         return;
     }
     writeDrawing(
-        sketch(), [&file](std::string_view lines) { file.write(lines.data(), qint64(lines.size())); },
+        sketch(),
+        [&file](std::string_view lines) { file.write(lines.data(), qint64(lines.size())); },
         platform::yieldToBackground);
-    if (!file.commit()) platform::fileDialogs().reportSaveFailure(&editor, path, file.errorString());
+    if (!file.commit())
+        platform::fileDialogs().reportSaveFailure(&editor, path, file.errorString());
 }
 
 void loadFrom(platform::InputFile& file)

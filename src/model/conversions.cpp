@@ -133,9 +133,12 @@ double textToNumber(std::string_view text)
 {
     if (text.size() >= 2 && text[0] == '&') {
         switch (text[1]) {
-            case 'h': case 'H': return basedNumber(text.substr(2), 16);
-            case 'o': case 'O': return basedNumber(text.substr(2), 8);
-            case 'b': case 'B': return basedNumber(text.substr(2), 2);
+            case 'h':
+            case 'H': return basedNumber(text.substr(2), 16);
+            case 'o':
+            case 'O': return basedNumber(text.substr(2), 8);
+            case 'b':
+            case 'B': return basedNumber(text.substr(2), 2);
             default: return 0;
         }
     }

@@ -5,10 +5,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace tessellux::platform {
 
@@ -21,8 +21,8 @@ class StandardDialogs : public FileDialogs {
 public:
     std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) override
     {
-        const QString path = QFileDialog::getSaveFileName(parent, "Save Data", proposedName,
-                                                          textFileType);
+        const QString path =
+            QFileDialog::getSaveFileName(parent, "Save Data", proposedName, textFileType);
         return path.isEmpty() ? std::nullopt : std::optional(path);
     }
 

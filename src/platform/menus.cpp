@@ -25,7 +25,8 @@ MenuBar::MenuBar(Window* window, const std::vector<Menu>& menus)
             action->setShortcut(item.shortcut);
             items_[action->objectName()] = action;
             if (item.alwaysEnabled) alwaysEnabled_.push_back(action);
-            if (item.programHandler) connect(action, &QAction::triggered, this, item.programHandler);
+            if (item.programHandler)
+                connect(action, &QAction::triggered, this, item.programHandler);
         }
         connect(qmenu, &QMenu::aboutToShow, this, &MenuBar::updateEnabling);
     }
@@ -46,7 +47,8 @@ void MenuBar::enable(const char* name)
 
 void MenuBar::onChosen(const char* name, std::function<void()> handler)
 {
-    if (QAction* action = item(name)) connect(action, &QAction::triggered, this, std::move(handler));
+    if (QAction* action = item(name))
+        connect(action, &QAction::triggered, this, std::move(handler));
 }
 
 void MenuBar::updateEnabling()

@@ -48,10 +48,8 @@ private:
             case QEvent::MouseMove:
             case QEvent::Wheel:
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                return true;
-            default:
-                return false;
+            case QEvent::KeyRelease: return true;
+            default: return false;
         }
     }
 

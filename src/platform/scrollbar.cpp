@@ -5,8 +5,8 @@
 
 namespace tessellux::platform {
 
-ScrollBar::ScrollBar(QWidget* parent, const char* name, Qt::Orientation orientation,
-                     QRect geometry, const Settings& settings)
+ScrollBar::ScrollBar(QWidget* parent, const char* name, Qt::Orientation orientation, QRect geometry,
+                     const Settings& settings)
     : QScrollBar(orientation, parent)
 {
     setObjectName(name);
@@ -45,15 +45,10 @@ void ScrollBar::keyPressEvent(QKeyEvent* event)
     // keys around; the arrows should move the thumb the way they point.
     switch (event->key()) {
         case Qt::Key_Right:
-        case Qt::Key_Down:
-            triggerAction(SliderSingleStepAdd);
-            break;
+        case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
         case Qt::Key_Left:
-        case Qt::Key_Up:
-            triggerAction(SliderSingleStepSub);
-            break;
-        default:
-            QScrollBar::keyPressEvent(event);
+        case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+        default: QScrollBar::keyPressEvent(event);
     }
 }
 

@@ -55,9 +55,9 @@ void tst_Desktop::tabFollowsReadingOrder()
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, QStringList({"horscroll", "verscroll", "redslider", "blueslider", "greenslider",
-                                   "insta", "view", "clear", "aboutbutton", "Save", "Load", "quit",
-                                   "horscroll"}));
+    QCOMPARE(visited, QStringList({"horscroll", "verscroll", "redslider", "blueslider",
+                                   "greenslider", "insta", "view", "clear", "aboutbutton", "Save",
+                                   "Load", "quit", "horscroll"}));
 }
 
 void tst_Desktop::focusedBarShowsItsFocus()
@@ -114,14 +114,22 @@ void tst_Desktop::editorControlsHaveNames_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     const std::pair<const char*, const char*> names[] = {
-        {"horscroll", "Pen x"},       {"verscroll", "Pen y"},
-        {"redslider", "Red"},         {"greenslider", "Green"},
-        {"blueslider", "Blue"},       {"leftmain", "Drawing"},
-        {"currentcanvas", "Current colour"}, {"redrectangle", "Red level"},
-        {"quit", "Quit!"},            {"Save", "Save Data"},
-        {"Load", "Load Data"},        {"clear", "Clear"},
-        {"view", "Viewer"},           {"insta", "Autoweave"},
-        {"aboutbutton", "About!"},    {"StaticText2", "Red"},
+        {"horscroll", "Pen x"},
+        {"verscroll", "Pen y"},
+        {"redslider", "Red"},
+        {"greenslider", "Green"},
+        {"blueslider", "Blue"},
+        {"leftmain", "Drawing"},
+        {"currentcanvas", "Current colour"},
+        {"redrectangle", "Red level"},
+        {"quit", "Quit!"},
+        {"Save", "Save Data"},
+        {"Load", "Load Data"},
+        {"clear", "Clear"},
+        {"view", "Viewer"},
+        {"insta", "Autoweave"},
+        {"aboutbutton", "About!"},
+        {"StaticText2", "Red"},
     };
     for (const auto& [control, name] : names) QTest::newRow(control) << control << name;
 }

@@ -2,10 +2,10 @@
 // reading the screen back through screenshots.
 
 #include <QDir>
-#include <QRect>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -77,9 +77,11 @@ public:
     // The visible window with exactly this title, or an empty id.
     QByteArray window(const QString& title) const
     {
-        const QByteArray ids = run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
+        const QByteArray ids =
+            run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
         for (const QByteArray& id : ids.trimmed().split('\n')) {
-            if (!id.isEmpty() && run("xdotool", {"getwindowname", id}).value_or("").trimmed() == title)
+            if (!id.isEmpty() &&
+                run("xdotool", {"getwindowname", id}).value_or("").trimmed() == title)
                 return id;
         }
         return {};
@@ -196,15 +198,17 @@ void tst_E2E::drawAndQuitOnARealDisplay()
                  screen = display.screenshot(shot);
                  return screen.pixel(*canvas + QPoint(5, 0)) == red &&
                         screen.pixel(*canvas + QPoint(9, 4)) == red &&
-                        screen.pixel(*canvas) == black && screen.pixel(*canvas + QPoint(10, 0)) == black;
+                        screen.pixel(*canvas) == black &&
+                        screen.pixel(*canvas + QPoint(10, 0)) == black;
              }),
              "the marker did not move one dot to the right");
 
     // Five clicks in the red slider's track, right of its thumb: red 50 for the pen's dot.
     const QRgb mixed = qRgb(50, 0, 0);
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
-    QVERIFY2(waitFor([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
-             "the slider did not colour the pen's dot");
+    QVERIFY2(
+        waitFor([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
+        "the slider did not colour the pen's dot");
 
     // Viewer, then View: the dot four times, mirrored about both centre lines.
     const int menuBar = content.y() - display.windowPosition(windows[0]).y();
@@ -228,7 +232,8 @@ void tst_E2E::drawAndQuitOnARealDisplay()
                  screen = display.screenshot(shot);
                  for (int y = 0; y < 400; ++y)
                      for (int x = 0; x < 400; ++x)
-                         if (screen.pixel(square + QPoint(x, y)) != expectedInSquare(x, y)) return false;
+                         if (screen.pixel(square + QPoint(x, y)) != expectedInSquare(x, y))
+                             return false;
                  return true;
              }),
              "the viewer does not show the mirrored drawing");
@@ -241,22 +246,25 @@ void tst_E2E::drawAndQuitOnARealDisplay()
                      return false;
                  screen = display.screenshot(shot);
                  canvas = display.windowPosition(windows[0]) + QPoint(209, menuBar + 19);
-                 return screen.pixel(*canvas) == red && screen.pixel(*canvas + QPoint(7, 2)) == mixed;
+                 return screen.pixel(*canvas) == red &&
+                        screen.pixel(*canvas + QPoint(7, 2)) == mixed;
              }),
              "Close did not bring back the editor with the drawing");
-    
 
     // Autoweave: a lattice of two strides, every cell one colour below full brightness.
     const QPoint editorContent = *canvas - QPoint(209, 19);
     QVERIFY(display.click(editorContent + QPoint(155 + 50, 243 + 10)));
-    auto cellColour = [&](int c, int r) { return screen.pixel(*canvas + QPoint(5 * c + 2, 5 * r + 2)); };
+    auto cellColour = [&](int c, int r) {
+        return screen.pixel(*canvas + QPoint(5 * c + 2, 5 * r + 2));
+    };
     auto isLattice = [&] {
         QList<int> lit;
         for (int r = 0; r < 40; ++r)
             for (int c = 0; c < 40; ++c) {
                 if (c + r == 0) continue;
                 const QRgb colour = cellColour(c, r);
-                if (qRed(colour) == 255 || qGreen(colour) == 255 || qBlue(colour) == 255) return false;
+                if (qRed(colour) == 255 || qGreen(colour) == 255 || qBlue(colour) == 255)
+                    return false;
                 if (colour != black) lit << 41 * r + c;
             }
         for (int stride = 2; stride <= 25; ++stride) {

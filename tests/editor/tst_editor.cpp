@@ -123,9 +123,9 @@ void tst_Editor::freshEditorShowsBlackDrawingWithMarker()
 {
     QCOMPARE(editor->windowTitle(), QString("Tessellux!"));
     QCOMPARE(editor->content()->size(), QSize(430, 335));
-    QCOMPARE(wrongCells(*editor->leftmain,
-                        [](int c, int r) { return c == 0 && r == 0 ? red : black; }),
-             QStringList());
+    QCOMPARE(
+        wrongCells(*editor->leftmain, [](int c, int r) { return c == 0 && r == 0 ? red : black; }),
+        QStringList());
     QVERIFY(penIsHome());
     for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
                                      editor->greenslider, editor->blueslider})
@@ -158,7 +158,8 @@ void tst_Editor::penMoveRunsItsStepsInOrder()
     // Each slider handler runs nested, after the snap and with the pen on the new dot, and
     // before the marker: the dot then shows its own colour.
     QStringList log;
-    for (platform::ScrollBar* slider : {editor->redslider, editor->greenslider, editor->blueslider}) {
+    for (platform::ScrollBar* slider :
+         {editor->redslider, editor->greenslider, editor->blueslider}) {
         connect(slider, &QAbstractSlider::valueChanged, this, [this, &log, slider] {
             log << QString("%1 bar=%2 pen=%3,%4 dot=%5 old=%6 new=%7")
                        .arg(slider->objectName())
@@ -237,7 +238,8 @@ void tst_Editor::arrowClicksMoveThePen()
     QFETCH(bool, vertical);
     QFETCH(int, index);
     setDot(index, 40, 50, 60);
-    test::clickPart(vertical ? *editor->verscroll : *editor->horscroll, QStyle::SC_ScrollBarAddLine);
+    test::clickPart(vertical ? *editor->verscroll : *editor->horscroll,
+                    QStyle::SC_ScrollBarAddLine);
     QCOMPARE(sketch().dotIndex, index);
     QCOMPARE(vertical ? sketch().penY : sketch().penX, 5);
     const int x = vertical ? 0 : 5;

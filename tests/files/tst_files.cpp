@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
 
 using namespace tessellux;
 using test::cellIs;
@@ -170,7 +170,8 @@ void tst_Files::lineEnds_data()
     QTest::newRow("no final line end") << QByteArray("a\r\nb\r\nc") << abc;
     QTest::newRow("mixed") << QByteArray("a\rb\nc\r\n") << abc;
     QTest::newRow("empty lines") << QByteArray("\r\n\n\r\r\n") << QStringList({"", "", "", "", ""});
-    QTest::newRow("LF then CR is two ends") << QByteArray("a\n\rb") << QStringList({"a", "", "b", "", ""});
+    QTest::newRow("LF then CR is two ends")
+        << QByteArray("a\n\rb") << QStringList({"a", "", "b", "", ""});
     QTest::newRow("empty file") << QByteArray() << QStringList({"", "", "", "", ""});
 }
 
@@ -179,7 +180,8 @@ void tst_Files::lineEnds()
     QFETCH(QByteArray, text);
     QFETCH(QStringList, lines);
     // Every chunk size puts a CR at the end of one chunk and its LF at the start of the next.
-    for (std::size_t chunk : {1, 2, 3, 4, 64}) QCOMPARE(readLines(text, chunk, lines.size()), lines);
+    for (std::size_t chunk : {1, 2, 3, 4, 64})
+        QCOMPARE(readLines(text, chunk, lines.size()), lines);
 }
 
 void tst_Files::longLineKeepsOnlyItsStart()
@@ -353,7 +355,8 @@ void tst_Files::lenientLinesLoadAndWriteBack()
 {
     load(fixture("lenient-lines"));
     const QList<int> loads = {42, 42, 42, 45, 12, -3, 300, 0, 0, 255, 0};
-    const QList<QByteArray> written = {"42", "42", "42", "45", "12", "0", "255", "0", "0", "255", "0"};
+    const QList<QByteArray> written = {"42",  "42", "42", "45",  "12", "0",
+                                       "255", "0",  "0",  "255", "0"};
     // Dot 0's red went through the slider at the end of the load; it is 42 either way.
     for (int n = 0; n < loads.size(); ++n) QCOMPARE(component(n), loads[n]);
     const QString path = folder->filePath("written");
@@ -474,8 +477,7 @@ void tst_Files::loadedDrawingShowsAfterRepaint()
 {
     load(fixture("crlf-line-ends"));
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
-             QStringList());
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
     QCOMPARE(dotColor(1), packRgb(21, 28, 35));
 }
 

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(samePlanes(*whole, *pieces), "the same bytes read in pieces gave other planes");
 
     std::string written;
-    writeDrawing(*whole, [&](std::string_view lines) { written += lines; }, [] {});
+    writeDrawing(
+        *whole, [&](std::string_view lines) { written += lines; }, [] {});
     require(std::count(written.begin(), written.end(), '\n') == drawingFileLines,
             "a written drawing is not 4917 lines");
     const auto reread = read(written, 64 * 1024);
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clamped.greenPlane[i] = clampComponent(clamped.greenPlane[i]);
         clamped.bluePlane[i] = clampComponent(clamped.bluePlane[i]);
     }
-    require(samePlanes(*reread, clamped), "writing and reading back did not give the clamped planes");
+    require(samePlanes(*reread, clamped),
+            "writing and reading back did not give the clamped planes");
     return 0;
 }

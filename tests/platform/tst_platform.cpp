@@ -252,8 +252,7 @@ void tst_Platform::releaseOnlyBarReportsOnceOnRelease()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int duringDrag = 0;
     const int released = test::dragThumb(
-        *bar, [](int position) { return position >= 100; },
-        [&] { duringDrag += seen.size(); });
+        *bar, [](int position) { return position >= 100; }, [&] { duringDrag += seen.size(); });
     QCOMPARE(duringDrag, 0);
     QCOMPARE(seen, QList<int>({released}));
 }
@@ -265,7 +264,8 @@ void tst_Platform::continuousBarReportsEveryPosition()
     QList<int> seen;
     bar->onValueChanged([&] { seen << bar->value(); });
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    test::dragThumb(*bar, [](int position) { return position >= 100; }, [] {});
+    test::dragThumb(
+        *bar, [](int position) { return position >= 100; }, [] {});
     QVERIFY(seen.size() > 5);
     QCOMPARE(seen.last(), bar->value());
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));

@@ -40,10 +40,13 @@ Snapshot snapshot()
 {
     const SketchState& s = sketch();
     Snapshot shot{{}, s.penX, s.penY, s.dotIndex, {}};
-    for (int i = 0; i <= lastDot; ++i) shot.planes.insert(shot.planes.end(), {s.redPlane[i], s.greenPlane[i], s.bluePlane[i]});
+    for (int i = 0; i <= lastDot; ++i)
+        shot.planes.insert(shot.planes.end(), {s.redPlane[i], s.greenPlane[i], s.bluePlane[i]});
     if (launch2* editor = launch2::existing()) {
-        for (QScrollBar* bar : {static_cast<QScrollBar*>(editor->horscroll), static_cast<QScrollBar*>(editor->verscroll),
-                                static_cast<QScrollBar*>(editor->redslider), static_cast<QScrollBar*>(editor->greenslider),
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(editor->horscroll),
+                                static_cast<QScrollBar*>(editor->verscroll),
+                                static_cast<QScrollBar*>(editor->redslider),
+                                static_cast<QScrollBar*>(editor->greenslider),
                                 static_cast<QScrollBar*>(editor->blueslider)})
             shot.bars << bar->value();
     }
@@ -54,7 +57,8 @@ template <class T>
 int liveWindowsOf()
 {
     int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets()) count += dynamic_cast<T*>(widget) != nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += dynamic_cast<T*>(widget) != nullptr;
     return count;
 }
 
@@ -131,10 +135,10 @@ void tst_Soak::refusedClick(QWidget& target)
 
 void tst_Soak::pressKey(QWidget& window)
 {
-    static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,  Qt::Key_Down,
-                                   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End,
-                                   Qt::Key_Tab,    Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
-                                   Qt::Key_A,      Qt::Key_Z,      Qt::Key_X};
+    static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,     Qt::Key_Down,
+                                   Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,
+                                   Qt::Key_Tab,    Qt::Key_Return,   Qt::Key_Escape, Qt::Key_Space,
+                                   Qt::Key_A,      Qt::Key_Z,        Qt::Key_X};
     const Qt::Key key = keys[pick(std::size(keys))];
     QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
     // Space on the Quit! button would end the run, as Ctrl+Q would.
@@ -146,8 +150,9 @@ void tst_Soak::pressKey(QWidget& window)
 
 void tst_Soak::actOnBar(platform::ScrollBar& bar)
 {
-    static const QStyle::SubControl parts[] = {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
-                                               QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+    static const QStyle::SubControl parts[] = {
+        QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddPage,
+        QStyle::SC_ScrollBarSubPage};
     if (pick(3) > 0) {
         const QStyle::SubControl part = parts[pick(4)];
         last = QString("part %1 of %2").arg(int(part)).arg(bar.objectName());
@@ -157,19 +162,24 @@ void tst_Soak::actOnBar(platform::ScrollBar& bar)
     const int target = bar.minimum() + pick(bar.maximum() - bar.minimum() + 1);
     last = QString("drag %1 towards %2").arg(bar.objectName()).arg(target);
     const bool up = target >= bar.value();
-    test::dragThumb(bar, [&](int position) { return up ? position >= target : position <= target; }, [] {});
+    test::dragThumb(
+        bar, [&](int position) { return up ? position >= target : position <= target; }, [] {});
 }
 
 void tst_Soak::actOnEditor(launch2& editor)
 {
     switch (pick(16)) {
-        case 0: case 1: case 2: actOnBar(*editor.horscroll); return;
-        case 3: case 4: actOnBar(*editor.verscroll); return;
+        case 0:
+        case 1:
+        case 2: actOnBar(*editor.horscroll); return;
+        case 3:
+        case 4: actOnBar(*editor.verscroll); return;
         case 5: actOnBar(*editor.redslider); return;
         case 6: actOnBar(*editor.greenslider); return;
         case 7: actOnBar(*editor.blueslider); return;
         case 8:
-            dialogs.answer = pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(2) == 0 ? 0 : 5));
+            dialogs.answer =
+                pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(2) == 0 ? 0 : 5));
             last = "Save Data to " + dialogs.answer.value_or("(cancelled)");
             QTest::mouseClick(editor.Save, Qt::LeftButton);
             return;
@@ -178,11 +188,26 @@ void tst_Soak::actOnEditor(launch2& editor)
             last = "Load Data from " + dialogs.answer.value_or("(cancelled)");
             QTest::mouseClick(editor.Load, Qt::LeftButton);
             return;
-        case 10: last = "Autoweave"; QTest::mouseClick(editor.insta, Qt::LeftButton); return;
-        case 11: last = "Clear"; QTest::mouseClick(editor.clear, Qt::LeftButton); return;
-        case 12: last = "Viewer"; QTest::mouseClick(editor.view, Qt::LeftButton); return;
-        case 13: last = "About!"; QTest::mouseClick(editor.aboutbutton, Qt::LeftButton); return;
-        case 14: last = "About menu item"; editor.menuBar()->item("AppleAboutTessellux")->trigger(); return;
+        case 10:
+            last = "Autoweave";
+            QTest::mouseClick(editor.insta, Qt::LeftButton);
+            return;
+        case 11:
+            last = "Clear";
+            QTest::mouseClick(editor.clear, Qt::LeftButton);
+            return;
+        case 12:
+            last = "Viewer";
+            QTest::mouseClick(editor.view, Qt::LeftButton);
+            return;
+        case 13:
+            last = "About!";
+            QTest::mouseClick(editor.aboutbutton, Qt::LeftButton);
+            return;
+        case 14:
+            last = "About menu item";
+            editor.menuBar()->item("AppleAboutTessellux")->trigger();
+            return;
         default: pressKey(editor); return;
     }
 }
@@ -196,7 +221,8 @@ void tst_Soak::act()
     }
     if (dialog) {
         if (launch2* editor = launch2::existing(); editor && pick(3) == 0) {
-            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll, editor->menuBar()->widget()};
+            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll,
+                                  editor->menuBar()->widget()};
             refusedClick(*targets[pick(4)]);
             return;
         }
@@ -220,9 +246,20 @@ void tst_Soak::act()
     }
     if (launch3* viewer = launch3::existing()) {
         switch (pick(6)) {
-            case 0: case 1: last = "View"; QTest::mouseClick(viewer->view, Qt::LeftButton); return;
-            case 2: case 3: last = "Rotate"; QTest::mouseClick(viewer->rotate, Qt::LeftButton); return;
-            case 4: last = "Close"; QTest::mouseClick(viewer->close, Qt::LeftButton); return;
+            case 0:
+            case 1:
+                last = "View";
+                QTest::mouseClick(viewer->view, Qt::LeftButton);
+                return;
+            case 2:
+            case 3:
+                last = "Rotate";
+                QTest::mouseClick(viewer->rotate, Qt::LeftButton);
+                return;
+            case 4:
+                last = "Close";
+                QTest::mouseClick(viewer->close, Qt::LeftButton);
+                return;
             default: pressKey(*viewer); return;
         }
     }
@@ -264,9 +301,10 @@ void tst_Soak::checkInvariants()
 
 void tst_Soak::randomActionsKeepEverythingInStep()
 {
-    const std::uint32_t seed = qEnvironmentVariableIsSet("TESSELLUX_SOAK_SEED")
-                                   ? std::uint32_t(qEnvironmentVariableIntValue("TESSELLUX_SOAK_SEED"))
-                                   : std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::uint32_t seed =
+        qEnvironmentVariableIsSet("TESSELLUX_SOAK_SEED")
+            ? std::uint32_t(qEnvironmentVariableIntValue("TESSELLUX_SOAK_SEED"))
+            : std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
     const int actions = qEnvironmentVariableIsSet("TESSELLUX_SOAK_ACTIONS")
                             ? qEnvironmentVariableIntValue("TESSELLUX_SOAK_ACTIONS")
                             : 20000;

@@ -163,8 +163,7 @@ void tst_Tools::autoweaveAnimatesThenRepaints()
     QVERIFY(cellIs(*editor->leftmain, 0, 0, dotColor(0)));
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
-             QStringList());
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
     QVERIFY(cellIs(*editor->leftmain, 5, 0, black));
 }
 
@@ -267,9 +266,10 @@ void tst_Tools::proceedErasesAndBringsEditorHome()
                                      editor->greenslider, editor->blueslider})
         QCOMPARE(bar->value(), 0);
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain,
-                              [](int c, int r) { return c == 0 && r == 0 ? penMarkerColor : black; }),
-             QStringList());
+    QCOMPARE(
+        test::wrongCells(*editor->leftmain,
+                         [](int c, int r) { return c == 0 && r == 0 ? penMarkerColor : black; }),
+        QStringList());
     QCOMPARE(editor->currentcanvas->pixel(80, 15), black);
 
     editor->clear->click();
@@ -293,8 +293,7 @@ void tst_Tools::cancelKeepsDrawingAndBringsEditorHome()
     QCOMPARE(editor->greenslider->value(), 5);
     QCOMPARE(editor->blueslider->value(), 255);
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell),
-             QStringList());
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
 }
 
 void tst_Tools::cancelSwatch_data()

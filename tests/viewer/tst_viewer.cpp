@@ -118,7 +118,8 @@ void tst_Viewer::newViewerIsBlankWithRotateDisabled()
     QVERIFY(!viewer.rotate->isEnabled());
     QImage blank(200, 200, QImage::Format_RGB32);
     blank.fill(viewer.palette().color(QPalette::Window));
-    for (platform::Canvas* canvas : {viewer.upleft, viewer.upright, viewer.lowright, viewer.lowleft})
+    for (platform::Canvas* canvas :
+         {viewer.upleft, viewer.upright, viewer.lowright, viewer.lowleft})
         QCOMPARE(canvas->image(), blank);
 
     viewer.view->click();
@@ -134,8 +135,8 @@ void tst_Viewer::menusInTheViewer()
     platform::MenuBar& menus = *viewer.menuBar();
     emit viewer.findChild<QMenu*>("Edit")->aboutToShow();
     QVERIFY(menus.item("FileQuit")->isEnabled());
-    for (const char* name : {"AppleAboutTessellux", "EditUndo", "EditCut", "EditCopy",
-                             "EditPaste", "EditSelectAll"})
+    for (const char* name :
+         {"AppleAboutTessellux", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
         QVERIFY2(!menus.item(name)->isEnabled(), name);
 }
 
@@ -143,8 +144,9 @@ void tst_Viewer::ctrlQQuitsFromTheViewer()
 {
     launch3& viewer = openViewer();
     QVERIFY(QTest::qWaitForWindowActive(&viewer));
-    QCOMPARE(test::exitStatusAfter([&] { QTest::keyClick(&viewer, Qt::Key_Q, Qt::ControlModifier); }),
-             0);
+    QCOMPARE(
+        test::exitStatusAfter([&] { QTest::keyClick(&viewer, Qt::Key_Q, Qt::ControlModifier); }),
+        0);
 }
 
 void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces_data()
@@ -175,7 +177,8 @@ void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
     for (const auto& place : places) {
         QCOMPARE(test::wrongCells(*place.canvas,
                                   [&](int cc, int rr) {
-                                      return cc * 5 == place.x && rr * 5 == place.y ? colour : black;
+                                      return cc * 5 == place.x && rr * 5 == place.y ? colour
+                                                                                    : black;
                                   }),
                  QStringList());
     }
@@ -190,11 +193,10 @@ void tst_Viewer::viewShowsEveryCellAndNoUnseenEntry()
     QCOMPARE(test::wrongCells(*viewer.upleft,
                               [](int c, int r) { return indexColor(rowStride * r + c); }),
              QStringList());
-    QCOMPARE(test::wrongCells(*viewer.lowright,
-                              [](int c, int r) {
-                                  return indexColor(rowStride * (39 - r) + (39 - c));
-                              }),
-             QStringList());
+    QCOMPARE(
+        test::wrongCells(*viewer.lowright,
+                         [](int c, int r) { return indexColor(rowStride * (39 - r) + (39 - c)); }),
+        QStringList());
 }
 
 void tst_Viewer::outOfRangeComponentsShowClamped()
