@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace tessellux::platform {
@@ -73,8 +74,7 @@ private:
     static void fillRows(std::uint32_t* row, int rows, std::ptrdiff_t stride, std::uint32_t color,
                          int columns)
     {
-        for (int line = 0; line < rows; ++line, row += stride)
-            for (int column = 0; column < columns; ++column) row[column] = color;
+        for (int line = 0; line < rows; ++line, row += stride) std::fill_n(row, columns, color);
     }
 
     void markDirty();
