@@ -33,7 +33,7 @@ public:
     static constexpr std::size_t lineLimit = 4096;
     static constexpr std::size_t byteLimit = 16 * 1024 * 1024;
 
-    explicit LineReader(Source source, std::size_t chunkSize = 64 * 1024);
+    explicit LineReader(Source source, std::size_t chunkSize = 16 * 1024);
 
     // Valid until the next call.
     std::string_view nextLine();
