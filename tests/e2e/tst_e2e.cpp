@@ -26,25 +26,28 @@ class VirtualDisplay {
 public:
     bool start()
     {
-        for (int number = 90; number < 140; ++number) {
-            if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
-            name_ = QString(":%1").arg(number);
-            server_.start("Xvfb", {name_, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-            if (!server_.waitForStarted(5000)) return false;
-            for (int tries = 0; tries < 100; ++tries) {
-                if (run("xdotool", {"getmouselocation"})) return true;
-                QThread::msleep(50);
-            }
-            server_.kill();
-            server_.waitForFinished();
+        // Xvfb picks a free display itself and reports it; it also sets stale locks aside.
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(5000)) return false;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAll();
+        if (number.trimmed().isEmpty()) return false;
+        name_ = ":" + QString::fromLatin1(number.trimmed());
+        for (int tries = 0; tries < 100; ++tries) {
+            if (run("xdotool", {"getmouselocation"})) return true;
+            QThread::msleep(50);
         }
         return false;
     }
 
     ~VirtualDisplay()
     {
-        server_.kill();
-        server_.waitForFinished();
+        // Terminated, not killed, so that Xvfb removes its lock file.
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
     }
 
     QProcessEnvironment environment() const
