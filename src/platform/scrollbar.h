@@ -27,7 +27,6 @@ public:
               const Settings& settings);
 
     void onValueChanged(std::function<void()> handler) { handler_ = std::move(handler); }
-    bool isHandlerRunning() const { return inHandler_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
