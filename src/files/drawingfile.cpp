@@ -17,23 +17,7 @@ std::string entryLines(int red, int green, int blue)
     return lines;
 }
 
-std::int32_t componentFromLine(std::string_view line)
-{
-    // Nearly every line is a few plain digits; they need none of the general reader.
-    if (!line.empty() && line.size() <= 9) {
-        std::int32_t value = 0;
-        bool digitsOnly = true;
-        for (char c : line) {
-            if (c < '0' || c > '9') {
-                digitsOnly = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (digitsOnly) return value;
-    }
-    return truncateToInt(textToNumber(line));
-}
+std::int32_t componentFromLine(std::string_view line) { return truncateToInt(textToNumber(line)); }
 
 LineReader::LineReader(Source source, std::size_t chunkSize)
     : source_(std::move(source)), buffer_(new char[chunkSize]), chunkSize_(chunkSize)

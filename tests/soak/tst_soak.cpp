@@ -97,6 +97,7 @@ private:
     void actOnEditor(launch2& editor);
     void actOnBar(platform::ScrollBar& bar);
     void refusedClick(QWidget& target);
+    void press(QAbstractButton& button);
     void pressKey(QWidget& window);
     void checkInvariants();
     QString pathFor(int choice);
@@ -120,6 +121,12 @@ QString tst_Soak::pathFor(int choice)
         case 5: return folder->filePath("no such folder/drawing");
         default: return folder->path();
     }
+}
+
+void tst_Soak::press(QAbstractButton& button)
+{
+    last = button.text();
+    QTest::mouseClick(&button, Qt::LeftButton);
 }
 
 void tst_Soak::refusedClick(QWidget& target)
@@ -188,22 +195,10 @@ void tst_Soak::actOnEditor(launch2& editor)
             last = "Load Data from " + dialogs.answer.value_or("(cancelled)");
             QTest::mouseClick(editor.Load, Qt::LeftButton);
             return;
-        case 10:
-            last = "Autoweave";
-            QTest::mouseClick(editor.insta, Qt::LeftButton);
-            return;
-        case 11:
-            last = "Clear";
-            QTest::mouseClick(editor.clear, Qt::LeftButton);
-            return;
-        case 12:
-            last = "Viewer";
-            QTest::mouseClick(editor.view, Qt::LeftButton);
-            return;
-        case 13:
-            last = "About!";
-            QTest::mouseClick(editor.aboutbutton, Qt::LeftButton);
-            return;
+        case 10: press(*editor.insta); return;
+        case 11: press(*editor.clear); return;
+        case 12: press(*editor.view); return;
+        case 13: press(*editor.aboutbutton); return;
         case 14:
             last = "About menu item";
             editor.menuBar()->item("AppleAboutTessellux")->trigger();
@@ -227,39 +222,25 @@ void tst_Soak::act()
             return;
         }
         if (auto* confirm = dynamic_cast<warning*>(dialog)) {
-            QPushButton* button = pick(2) ? confirm->proceed : confirm->cancel;
-            last = button->text();
-            QTest::mouseClick(button, Qt::LeftButton);
+            press(pick(2) ? *confirm->proceed : *confirm->cancel);
         } else {
             auto* window = static_cast<about*>(dialog);
-            if (pick(4) == 0) {
-                last = "Go!";
-                QTest::mouseClick(window->gou, Qt::LeftButton);
-            } else if (pick(4) == 0) {
+            if (pick(4) == 0)
+                press(*window->gou);
+            else if (pick(4) == 0)
                 pressKey(*window);
-            } else {
-                last = "OK!";
-                QTest::mouseClick(window->ok, Qt::LeftButton);
-            }
+            else
+                press(*window->ok);
         }
         return;
     }
     if (launch3* viewer = launch3::existing()) {
         switch (pick(6)) {
             case 0:
-            case 1:
-                last = "View";
-                QTest::mouseClick(viewer->view, Qt::LeftButton);
-                return;
+            case 1: press(*viewer->view); return;
             case 2:
-            case 3:
-                last = "Rotate";
-                QTest::mouseClick(viewer->rotate, Qt::LeftButton);
-                return;
-            case 4:
-                last = "Close";
-                QTest::mouseClick(viewer->close, Qt::LeftButton);
-                return;
+            case 3: press(*viewer->rotate); return;
+            case 4: press(*viewer->close); return;
             default: pressKey(*viewer); return;
         }
     }
