@@ -1,6 +1,8 @@
 // Starts the real program on a virtual X display and works it with xdotool, as a person would,
 // reading the screen back through screenshots.
 
+#include "virtualdisplay.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,7 +10,6 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -18,110 +19,11 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tessellux::test::VirtualDisplay;
+using tessellux::test::waitUntil;
 
 constexpr QRgb black = 0xff000000;
 constexpr QRgb red = 0xffff0000;
-
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        // Xvfb picks a free display itself and reports it; it also sets stale locks aside.
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        if (!server_.waitForStarted(5000)) return false;
-        QByteArray number;
-        while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAll();
-        if (number.trimmed().isEmpty()) return false;
-        name_ = ":" + QString::fromLatin1(number.trimmed());
-        for (int tries = 0; tries < 100; ++tries) {
-            if (run("xdotool", {"getmouselocation"})) return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    ~VirtualDisplay()
-    {
-        // Terminated, not killed, so that Xvfb removes its lock file.
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished();
-        }
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", name_);
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("WAYLAND_DISPLAY");
-        return env;
-    }
-
-    std::optional<QByteArray> run(const QString& program, const QStringList& arguments) const
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(program, arguments);
-        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return std::nullopt;
-        return process.readAllStandardOutput();
-    }
-
-    bool click(QPoint at, int times = 1) const
-    {
-        return run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
-                               "click", "--repeat", QString::number(times), "--delay", "80", "1"})
-            .has_value();
-    }
-
-    // The visible window with exactly this title, or an empty id.
-    QByteArray window(const QString& title) const
-    {
-        const QByteArray ids =
-            run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
-        for (const QByteArray& id : ids.trimmed().split('\n')) {
-            if (!id.isEmpty() &&
-                run("xdotool", {"getwindowname", id}).value_or("").trimmed() == title)
-                return id;
-        }
-        return {};
-    }
-
-    QPoint windowPosition(const QByteArray& id) const
-    {
-        const QByteArray shell = run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
-        QPoint at;
-        for (const QByteArray& line : shell.split('\n')) {
-            if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
-            if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
-        }
-        return at;
-    }
-
-    // Types a path into the file dialog with this title and accepts it.
-    bool answerFileDialog(const QString& title, const QString& path) const
-    {
-        QByteArray dialog;
-        for (int tries = 0; tries < 100 && (dialog = window(title)).isEmpty(); ++tries)
-            QThread::msleep(50);
-        return !dialog.isEmpty() && run("xdotool", {"windowfocus", "--sync", dialog}) &&
-               run("xdotool", {"key", "ctrl+a"}) &&
-               run("xdotool", {"type", "--delay", "5", path}) && run("xdotool", {"key", "Return"});
-    }
-
-    QImage screenshot(const QString& path) const
-    {
-        run("import", {"-window", "root", "png:" + path});
-        return QImage(path).convertToFormat(QImage::Format_RGB32);
-    }
-
-private:
-    QString name_;
-    QProcess server_;
-};
 
 // The editor's canvas is found by its pen marker: a red 5 by 5 square in the top-left
 // corner of a 200 by 200 black square.
@@ -136,15 +38,6 @@ std::optional<QPoint> findCanvas(const QImage& screen)
         }
     }
     return std::nullopt;
-}
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        if (condition()) return true;
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 }  // namespace
@@ -170,7 +63,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QVERIFY(program.waitForStarted());
 
     QByteArray window;
-    QVERIFY(waitFor([&] {
+    QVERIFY(waitUntil([&] {
         window = display.run("xdotool", {"search", "--onlyvisible", "--name", "."}).value_or("");
         return !window.trimmed().isEmpty();
     }));
@@ -187,7 +80,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
 
     std::optional<QPoint> canvas;
     const QString shot = scratch.filePath("shot.png");
-    QVERIFY2(waitFor([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
+    QVERIFY2(waitUntil([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
              "no black canvas with the pen marker in its corner");
     QImage screen = display.screenshot(shot);
     for (int y = 0; y < 200; ++y)
@@ -197,7 +90,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     // The right arrow of the pen's x bar, at the right end of the bar above the canvas.
     const QPoint content = *canvas - QPoint(209, 19);
     QVERIFY(display.click(content + QPoint(195 + 227 - 6, 2 + 7)));
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  screen = display.screenshot(shot);
                  return screen.pixel(*canvas + QPoint(5, 0)) == red &&
                         screen.pixel(*canvas + QPoint(9, 4)) == red &&
@@ -210,18 +103,17 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     const QRgb mixed = qRgb(50, 0, 0);
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
     QVERIFY2(
-        waitFor([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
+        waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
         "the slider did not colour the pen's dot");
 
     // Viewer, then View: the dot four times, mirrored about both centre lines.
     const int menuBar = content.y() - display.windowPosition(windows[0]).y();
     QVERIFY(display.click(content + QPoint(73 + 40, 273 + 10)));
-    QByteArray viewer;
-    QVERIFY2(waitFor([&] { return !(viewer = display.window("Tessellux! Viewer")).isEmpty(); }),
-             "the viewer did not open");
+    const QByteArray viewer = display.awaitWindow("Tessellux! Viewer");
+    QVERIFY2(!viewer.isEmpty(), "the viewer did not open");
     QVERIFY(display.window("Tessellux!").isEmpty());
     const QPoint viewerContent = display.windowPosition(viewer) + QPoint(0, menuBar);
-    QVERIFY(waitFor([&] { return display.click(viewerContent + QPoint(465 + 40, 115 + 10)); }));
+    QVERIFY(waitUntil([&] { return display.click(viewerContent + QPoint(465 + 40, 115 + 10)); }));
     const QPoint square = viewerContent + QPoint(47, 7);
     auto expectedInSquare = [](int x, int y) {
         const int c = x / 5 % 40;
@@ -231,7 +123,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
         const bool dot = (right ? c == 38 : c == 1) && (low ? r == 39 : r == 0);
         return dot ? qRgb(50, 0, 0) : black;
     };
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  screen = display.screenshot(shot);
                  for (int y = 0; y < 400; ++y)
                      for (int x = 0; x < 400; ++x)
@@ -243,7 +135,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
 
     // Close: a new editor with the drawing and the pen at home.
     QVERIFY(display.click(viewerContent + QPoint(465 + 40, 176 + 10)));
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  windows = {display.window("Tessellux!")};
                  if (windows[0].isEmpty() || !display.window("Tessellux! Viewer").isEmpty())
                      return false;
@@ -277,7 +169,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
         }
         return false;
     };
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  screen = display.screenshot(shot);
                  return screen.pixel(*canvas) == red && isLattice();
              }),
@@ -290,7 +182,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QVERIFY(display.click(editorContent + QPoint(74 + 40, 303 + 10)));
     QVERIFY2(display.answerFileDialog("Save Data", drawing), "no save dialog to answer");
     QByteArray saved;
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  QFile file(drawing);
                  saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
                  return saved.count("\r\n") == 4917 && display.window("Save Data").isEmpty();
@@ -300,11 +192,10 @@ void tst_E2E::drawAndQuitOnARealDisplay()
 
     // Clear, then Proceed in the dialog: a black canvas with the marker.
     QVERIFY(display.click(editorContent + QPoint(166 + 40, 273 + 10)));
-    QByteArray dialog;
-    QVERIFY2(waitFor([&] { return !(dialog = display.window("Warning!")).isEmpty(); }),
-             "the confirmation did not open");
+    const QByteArray dialog = display.awaitWindow("Warning!");
+    QVERIFY2(!dialog.isEmpty(), "the confirmation did not open");
     QVERIFY(display.click(display.windowPosition(dialog) + QPoint(119 + 30, 73 + 10)));
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  screen = display.screenshot(shot);
                  for (int y = 0; y < 200; ++y)
                      for (int x = 0; x < 200; ++x)
@@ -317,18 +208,17 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     // Load Data through the real open dialog brings the lattice back.
     QVERIFY(display.click(editorContent + QPoint(166 + 40, 303 + 10)));
     QVERIFY2(display.answerFileDialog("Load Data", drawing), "no open dialog to answer");
-    QVERIFY2(waitFor([&] {
+    QVERIFY2(waitUntil([&] {
                  return display.screenshot(shot).copy(QRect(*canvas, QSize(200, 200))) == lattice;
              }),
              "Load Data did not bring the drawing back");
 
     // About!, then OK!.
     QVERIFY(display.click(editorContent + QPoint(255 + 40, 273 + 10)));
-    QByteArray aboutWindow;
-    QVERIFY2(waitFor([&] { return !(aboutWindow = display.window("About Tessellux!")).isEmpty(); }),
-             "the About window did not open");
+    const QByteArray aboutWindow = display.awaitWindow("About Tessellux!");
+    QVERIFY2(!aboutWindow.isEmpty(), "the About window did not open");
     QVERIFY(display.click(display.windowPosition(aboutWindow) + QPoint(353 + 30, 43 + 10)));
-    QVERIFY2(waitFor([&] { return display.window("About Tessellux!").isEmpty(); }),
+    QVERIFY2(waitUntil([&] { return display.window("About Tessellux!").isEmpty(); }),
              "OK! did not close the About window");
     QCOMPARE(display.screenshot(shot).pixel(*canvas), red);
 
