@@ -36,7 +36,7 @@ public:
 QTemporaryDir* scratch;
 AnsweringDialogs dialogs;
 
-void colourful()
+void colorful()
 {
     for (int i = 0; i <= lastDot; ++i) {
         sketch().redPlane[i] = i % 256;
@@ -49,7 +49,7 @@ launch2& freshEditor()
 {
     platform::Window::destroyAll();
     createSketchState();
-    colourful();
+    colorful();
     launch2& editor = launch2::shared();
     QCoreApplication::processEvents();
     return editor;
@@ -64,9 +64,9 @@ void drain()
 void FloorCanvasFill(benchmark::State& state)
 {
     QImage image(200, 200, QImage::Format_RGB32);
-    unsigned colour = 0;
+    unsigned color = 0;
     for (auto _ : state) {
-        image.fill(colour++);
+        image.fill(color++);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

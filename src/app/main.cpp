@@ -1,3 +1,4 @@
+#include "app/programwiring.h"
 #include "app/window1.h"
 #include "model/sketchstate.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     // Every window takes the application's icon.
     QApplication::setWindowIcon(icon);
     createSketchState();
+    wireProgram();
     Window1::shared();
     const int status = QApplication::exec();
     platform::Window::destroyAll();

@@ -30,6 +30,4 @@ Window1::Window1()
 
 void Window1::opening() { launch2::shared().show(); }
 
-void Window1::enableMenuItems(platform::MenuBar& menus) { menus.enable("AppleAboutTessellux"); }
-
 }  // namespace tessellux

@@ -14,8 +14,6 @@ public:
     QPushButton* quit;
     QPushButton* draw;
 
-    void enableMenuItems(platform::MenuBar& menus) override;
-
 protected:
     void opening() override;
 };

@@ -16,18 +16,14 @@ void launch2::gridRepaint()
         paintAtWalkCursor(dotColor(i));
         platform::yieldToBackground();
     }
-    s.penX = 0;
-    s.penY = 0;
-    fillDot(0, 0, penMarkerColor);
-    s.dotIndex = 0;
+    bringPenHome();
 }
 
 void launch2::swatchRepaint()
 {
     currentcanvas->setDrawColor(packRgb(0, 0, 0));
     currentcanvas->fillRect(0, 0, 160, 30);
-    currentcanvas->setDrawColor(dotColor(sketch().dotIndex));
-    currentcanvas->fillRect(5, 5, 150, 20);
+    paintSwatch(dotColor(sketch().dotIndex));
 }
 
 }  // namespace tessellux

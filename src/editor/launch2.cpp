@@ -1,13 +1,5 @@
 #include "launch2.h"
 
-#include "about/about.h"
-#include "app/programmenus.h"
-#include "files/filecommands.h"
-#include "platform/window.h"
-#include "tools/autoweave.h"
-#include "tools/warning.h"
-#include "viewer/launch3.h"
-
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,15 +9,14 @@ namespace {
 
 const platform::ScrollBar::Settings penBar{0, lastPenPosition, dotSize, dotSize,
                                            platform::ScrollBar::Reports::OnRelease};
-const platform::ScrollBar::Settings colourSlider{0, 255, 1, 10,
-                                                 platform::ScrollBar::Reports::Continuously};
+const platform::ScrollBar::Settings colorSlider{0, 255, 1, 10,
+                                                platform::ScrollBar::Reports::Continuously};
 
 }  // namespace
 
 launch2::launch2() : SharedWindow({.title = "Tessellux!", .contentSize = {430, 335}})
 {
     setObjectName("launch2");
-    installMenuBar(programMenus());
     buildLayout();
     bindHandlers();
 }
@@ -58,9 +49,9 @@ void launch2::buildLayout()
     aboutbutton = makeButton(c, "aboutbutton", {255, 273, 80, 20}, "About!");
     horscroll = new ScrollBar(c, "horscroll", Qt::Horizontal, {195, 2, 227, 15}, penBar);
     verscroll = new ScrollBar(c, "verscroll", Qt::Vertical, {178, 5, 15, 227}, penBar);
-    redslider = new ScrollBar(c, "redslider", Qt::Horizontal, {43, 21, 128, 15}, colourSlider);
-    blueslider = new ScrollBar(c, "blueslider", Qt::Horizontal, {43, 84, 128, 15}, colourSlider);
-    greenslider = new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colourSlider);
+    redslider = new ScrollBar(c, "redslider", Qt::Horizontal, {43, 21, 128, 15}, colorSlider);
+    blueslider = new ScrollBar(c, "blueslider", Qt::Horizontal, {43, 84, 128, 15}, colorSlider);
+    greenslider = new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colorSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
     leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
 
@@ -82,37 +73,17 @@ void launch2::buildLayout()
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
+// The buttons that start commands are bound by the program, which knows the commands.
 void launch2::bindHandlers()
 {
-    connect(quit, &QPushButton::clicked, this, &platform::quit);
-    connect(Save, &QPushButton::clicked, this, [this] { saveData(*this); });
-    connect(Load, &QPushButton::clicked, this, [this] { loadData(*this); });
-    connect(insta, &QPushButton::clicked, this, [this] { autoweave(*this); });
-    // Showing the dialog does not wait: the press returns at once.
-    connect(clear, &QPushButton::clicked, this, [] { warning::shared(); });
-    connect(aboutbutton, &QPushButton::clicked, this, [] {
-        const bool wasOpen = about::existing() != nullptr;
-        about& window = about::shared();
-        if (wasOpen) {
-            window.show();
-            window.raise();
-            window.activateWindow();
-        }
-    });
-    menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
-    connect(view, &QPushButton::clicked, this, [this] {
-        closeWindow();
-        launch3::shared().show();
-    });
-
     horscroll->onValueChanged([this] { penMoved(*horscroll, &SketchState::penX); });
     verscroll->onValueChanged([this] { penMoved(*verscroll, &SketchState::penY); });
     redslider->onValueChanged(
-        [this] { colourMixed(*redslider, &SketchState::redPlane, *redrectangle); });
+        [this] { colorMixed(*redslider, &SketchState::redPlane, *redrectangle); });
     greenslider->onValueChanged(
-        [this] { colourMixed(*greenslider, &SketchState::greenPlane, *greenrectangle); });
+        [this] { colorMixed(*greenslider, &SketchState::greenPlane, *greenrectangle); });
     blueslider->onValueChanged(
-        [this] { colourMixed(*blueslider, &SketchState::bluePlane, *bluerectangle); });
+        [this] { colorMixed(*blueslider, &SketchState::bluePlane, *bluerectangle); });
 
     leftmain->onPaint([this] { gridRepaint(); });
     currentcanvas->onPaint([this] { swatchRepaint(); });
@@ -124,8 +95,6 @@ void launch2::opening()
     sketch().penY = 0;
 }
 
-void launch2::enableMenuItems(platform::MenuBar& menus) { menus.enable("AppleAboutTessellux"); }
-
 void launch2::askForGridRepaint()
 {
     // Invalidates the whole canvas without moving it out of sight and back, which would cost
@@ -133,18 +102,43 @@ void launch2::askForGridRepaint()
     leftmain->requestHandlerRepaint();
 }
 
-void launch2::setPenBarsHome()
+void launch2::bringPenHome()
 {
-    verscroll->setValue(0);
-    horscroll->setValue(0);
+    SketchState& s = sketch();
+    s.penX = 0;
+    s.penY = 0;
+    fillDot(0, 0, penMarkerColor);
+    s.dotIndex = 0;
 }
 
-void launch2::loadSlidersFromDot(int index)
+void launch2::setPenBarsHome(PenBars order)
+{
+    if (order == PenBars::VerticalFirst) {
+        verscroll->setValue(0);
+        horscroll->setValue(0);
+    } else {
+        horscroll->setValue(0);
+        verscroll->setValue(0);
+    }
+}
+
+void launch2::loadSlidersFromDot(int index, Sliders order)
 {
     const SketchState& s = sketch();
     redslider->setValue(s.redPlane[index]);
-    greenslider->setValue(s.greenPlane[index]);
-    blueslider->setValue(s.bluePlane[index]);
+    if (order == Sliders::RedGreenBlue) {
+        greenslider->setValue(s.greenPlane[index]);
+        blueslider->setValue(s.bluePlane[index]);
+    } else {
+        blueslider->setValue(s.bluePlane[index]);
+        greenslider->setValue(s.greenPlane[index]);
+    }
+}
+
+void launch2::paintSwatch(Rgb color)
+{
+    currentcanvas->setDrawColor(color);
+    currentcanvas->fillRect(5, 5, 150, 20);
 }
 
 }  // namespace tessellux

@@ -41,8 +41,6 @@ public:
     platform::Canvas* currentcanvas;
     platform::Canvas* leftmain;
 
-    void enableMenuItems(platform::MenuBar& menus) override;
-
     // Paints one 5 by 5 dot on leftmain.
     void fillDot(int x, int y, Rgb color)
     {
@@ -50,25 +48,24 @@ public:
         leftmain->fillRect(x, y, dotSize, dotSize);
     }
 
-    // The cursor walk of the whole-canvas loops: past the last column the cursor drops to the
-    // start of the next row and paints there without advancing, so the next dot covers it.
+    // Paints the next dot of a whole-canvas loop at the pen's walk cursor.
     void paintAtWalkCursor(Rgb color)
     {
-        SketchState& s = sketch();
-        if (s.penX > lastPenPosition) {
-            s.penY += dotSize;
-            s.penX = 0;
-            fillDot(s.penX, s.penY, color);
-        } else {
-            fillDot(s.penX, s.penY, color);
-            s.penX += dotSize;
-        }
+        const Cell at = stepWalk(sketch(), forwardWalk);
+        fillDot(at.x, at.y, color);
     }
 
-    // Closing steps shared by the commands that re-show the drawing.
+    // The steps the commands that re-show the drawing close with. Setting a bar runs its
+    // handler nested, so the order of the bars is part of each command; the commands name it.
+    enum class PenBars { VerticalFirst, HorizontalFirst };
+    enum class Sliders { RedGreenBlue, RedBlueGreen };
+
+    // Pen fields to (0, 0), the marker there, dotIndex 0; no bar is touched.
+    void bringPenHome();
+    void setPenBarsHome(PenBars order = PenBars::VerticalFirst);
+    void loadSlidersFromDot(int index, Sliders order = Sliders::RedGreenBlue);
+    void paintSwatch(Rgb color);
     void askForGridRepaint();
-    void setPenBarsHome();               // verscroll, then horscroll
-    void loadSlidersFromDot(int index);  // red, then green, then blue
 
     // Repainting a whole canvas from the drawing; they run as the canvases' paint handlers.
     void gridRepaint();
@@ -82,12 +79,8 @@ private:
     void bindHandlers();
 
     void penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate);
-    void colourMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
-                     platform::FilledRect& levelBar);
+    void colorMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
+                    platform::FilledRect& levelBar);
 };
-
-// A pen bar's value moved onto the 5-pixel grid the way the pen has always done it: through
-// its decimal text, replacing a last digit other than 0 or 5 by 0 (17 gives 10, not 15).
-int snappedPenValue(int value);
 
 }  // namespace tessellux

@@ -1,16 +1,6 @@
 #include "launch2.h"
 
-#include "model/conversions.h"
-
 namespace tessellux {
-
-int snappedPenValue(int value)
-{
-    std::string text = numberToText(value);
-    if (text.back() == '0' || text.back() == '5') return value;
-    text.back() = '0';
-    return truncateToInt(textToNumber(text));
-}
 
 void launch2::penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate)
 {
@@ -24,9 +14,7 @@ void launch2::penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coor
     s.dotIndex = dotIndexAt(horscroll->value(), verscroll->value());
 
     // Each slider whose value changes runs its handler here, already on the new dot.
-    redslider->setValue(s.redPlane[s.dotIndex]);
-    blueslider->setValue(s.bluePlane[s.dotIndex]);
-    greenslider->setValue(s.greenPlane[s.dotIndex]);
+    loadSlidersFromDot(s.dotIndex, Sliders::RedBlueGreen);
 
     fillDot(s.penX, s.penY, penMarkerColor);
 }

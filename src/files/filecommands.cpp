@@ -55,14 +55,10 @@ void loadData(launch2& editor)
             loadFrom(*file);
     }
 
-    SketchState& s = sketch();
-    s.penX = 0;
-    s.penY = 0;
-    editor.fillDot(s.penX, s.penY, penMarkerColor);
-    s.dotIndex = 0;
+    editor.bringPenHome();
     editor.setPenBarsHome();
     editor.askForGridRepaint();
-    editor.loadSlidersFromDot(s.dotIndex);
+    editor.loadSlidersFromDot(0);
 }
 
 }  // namespace tessellux

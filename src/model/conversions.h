@@ -26,7 +26,7 @@ inline std::int32_t truncateToInt(double value)
     return std::int32_t(value);
 }
 
-// floor(x + 0.5)
+// Half up, floor(x + 0.5): 2.5 gives 3 and -2.5 gives -2, unlike std::round.
 double roundHalfUp(double value);
 
 }  // namespace tessellux

@@ -18,8 +18,17 @@ void releaseSketchState()
 
 int dotIndexAt(int x, int y)
 {
-    // Done in double and truncated, as the pen handlers have always computed it.
+    // In double and truncated as a whole: off the grid, y / 5 * 41 keeps the fraction that
+    // integer division would drop.
     return truncateToInt(double(x) / dotSize + double(y) / dotSize * rowStride);
+}
+
+int snappedPenValue(int value)
+{
+    std::string text = numberToText(value);
+    if (text.back() == '0' || text.back() == '5') return value;
+    text.back() = '0';
+    return truncateToInt(textToNumber(text));
 }
 
 }  // namespace tessellux

@@ -69,6 +69,53 @@ inline SketchState& sketch() { return *detail::sketchStore; }
 
 int dotIndexAt(int x, int y);
 
+// A pen bar's value moved onto the 5-pixel grid by its decimal text: a last digit other than 0
+// or 5 becomes 0, so 17 gives 10, not the nearer 15. The bars step by 5, so only a dragged
+// thumb leaves the grid.
+int snappedPenValue(int value);
+
+// How the loops that paint a whole canvas walk the pen fields as their cursor: a step along
+// the row, and where a row that ran off the canvas starts again.
+struct Walk {
+    int columnStep;
+    int rowStep;
+    int rowStart;
+};
+
+inline constexpr Walk forwardWalk{dotSize, dotSize, 0};
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// The cell to paint for the next dot, and the cursor moved on. Past the end of a row the
+// cursor drops to the start of the next one without advancing, so the next dot covers it.
+inline Cell stepWalk(SketchState& s, const Walk& walk)
+{
+    const bool wraps = walk.columnStep < 0 ? s.penX < 0 : s.penX > lastPenPosition;
+    if (wraps) {
+        s.penY += walk.rowStep;
+        s.penX = walk.rowStart;
+        return {s.penX, s.penY};
+    }
+    const Cell at{s.penX, s.penY};
+    s.penX += walk.columnStep;
+    return at;
+}
+
+// Sets every entry of the three planes to 0; afterEachEntry runs once per plane index.
+template <class AfterEachEntry>
+void clearPlanes(SketchState& s, AfterEachEntry afterEachEntry)
+{
+    for (int i = 0; i <= lastDot; ++i) {
+        s.redPlane[i] = 0;
+        s.bluePlane[i] = 0;
+        s.greenPlane[i] = 0;
+        afterEachEntry();
+    }
+}
+
 inline Rgb dotColor(int i)
 {
     const SketchState& s = sketch();

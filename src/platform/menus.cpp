@@ -47,14 +47,18 @@ void MenuBar::enable(const char* name)
 
 void MenuBar::onChosen(const char* name, std::function<void()> handler)
 {
-    if (QAction* action = item(name))
-        connect(action, &QAction::triggered, this, std::move(handler));
+    QAction* action = item(name);
+    if (!action) return;
+    connect(action, &QAction::triggered, this, std::move(handler));
+    handled_.push_back(action);
+    updateEnabling();
 }
 
 void MenuBar::updateEnabling()
 {
     for (auto& [name, action] : items_) action->setEnabled(false);
     for (QAction* action : alwaysEnabled_) action->setEnabled(true);
+    for (QAction* action : handled_) action->setEnabled(true);
     window_->enableMenuItems(*this);
 }
 

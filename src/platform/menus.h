@@ -29,7 +29,7 @@ struct Menu {
 
 // The program's one menu description, built into the menu bar of each document window.
 // Before a menu shows, every item is disabled, the always-enabled ones come back, and then
-// the window enables the items it handles.
+// the items the window handles: those it has a handler for, and any it enables itself.
 class MenuBar : public QObject {
     Q_OBJECT
 
@@ -47,6 +47,7 @@ private:
     QMenuBar* bar_;
     std::map<QString, QAction*> items_;
     std::vector<QAction*> alwaysEnabled_;
+    std::vector<QAction*> handled_;
 };
 
 }  // namespace tessellux::platform

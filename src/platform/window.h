@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,14 +46,15 @@ public:
     // Every open window of the program, shared or not, is deleted without running anything.
     static void destroyAll();
 
-    // The front window's part of menu enabling: enable the items it handles.
+    // The front window's part of menu enabling, beyond the items it has handlers for.
     virtual void enableMenuItems(MenuBar&) {}
+
+    // Call once the window is fully built: building the bar asks it to enable its items.
+    void installMenuBar(const std::vector<Menu>& menus);
 
 protected:
     virtual void opening() {}
     virtual void forgetShared() {}
-    // Call from the most derived constructor: building the bar asks it to enable its items.
-    void installMenuBar(const std::vector<Menu>& menus);
 
 private:
     QWidget* content_;
@@ -69,10 +71,15 @@ public:
     using Window::Window;
     ~SharedWindow() override { forgetShared(); }
 
+    // What the program adds to every new window of the class before it opens: the commands
+    // of its buttons and its menus, which live in layers above the window's own.
+    static void onCreation(std::function<void(W&)> wire) { wire_ = std::move(wire); }
+
     static W& shared()
     {
         if (!instance_) {
             instance_ = new W;
+            if (wire_) wire_(*instance_);
             instance_->open();
         }
         return *instance_;
@@ -88,6 +95,7 @@ protected:
 
 private:
     static inline W* instance_ = nullptr;
+    static inline std::function<void(W&)> wire_;
 };
 
 // Ends the program at once; nothing is asked and nothing is saved.

@@ -39,12 +39,7 @@ void autoweave(launch2& editor)
     const double u2 = randomFraction();
     const double w = u2 * 23;
 
-    for (int i = 0; i <= lastDot; ++i) {
-        s.redPlane[i] = 0;
-        s.bluePlane[i] = 0;
-        s.greenPlane[i] = 0;
-        platform::yieldToBackground();
-    }
+    clearPlanes(s, platform::yieldToBackground);
 
     // The product of two uniform draws makes small strides far likelier than large ones.
     double stride = roundHalfUp(u1 * w) + 2;
@@ -53,15 +48,10 @@ void autoweave(launch2& editor)
     stride += 1;
     weavePass(editor, stride, 100);
 
-    s.penX = 0;
-    s.penY = 0;
-    editor.fillDot(0, 0, penMarkerColor);
-    s.dotIndex = 0;
-    editor.redslider->setValue(s.redPlane[0]);
-    editor.blueslider->setValue(s.bluePlane[0]);
-    editor.greenslider->setValue(s.greenPlane[0]);
-    editor.horscroll->setValue(0);
-    editor.verscroll->setValue(0);
+    editor.bringPenHome();
+    // Unlike the other commands: sliders first, and the x bar before the y bar.
+    editor.loadSlidersFromDot(0, launch2::Sliders::RedBlueGreen);
+    editor.setPenBarsHome(launch2::PenBars::HorizontalFirst);
 }
 
 }  // namespace tessellux

@@ -33,13 +33,7 @@ warning::warning()
 
 void warning::proceedPressed()
 {
-    SketchState& s = sketch();
-    for (int i = 0; i <= lastDot; ++i) {
-        s.redPlane[i] = 0;
-        s.bluePlane[i] = 0;
-        s.greenPlane[i] = 0;
-        platform::yieldToBackground();
-    }
+    clearPlanes(sketch(), platform::yieldToBackground);
     bringEditorHome();
     closeWindow();
 }
@@ -52,18 +46,13 @@ void warning::cancelPressed()
 
 void warning::bringEditorHome()
 {
-    SketchState& s = sketch();
     launch2& editor = launch2::shared();
-    s.penX = 0;
-    s.penY = 0;
-    editor.fillDot(0, 0, penMarkerColor);
-    s.dotIndex = 0;
+    editor.bringPenHome();
     // Only a slider that changes below repaints the swatch; otherwise it stays black.
-    editor.currentcanvas->setDrawColor(packRgb(0, 0, 0));
-    editor.currentcanvas->fillRect(5, 5, 150, 20);
+    editor.paintSwatch(packRgb(0, 0, 0));
     editor.askForGridRepaint();
     editor.setPenBarsHome();
-    editor.loadSlidersFromDot(s.dotIndex);
+    editor.loadSlidersFromDot(0);
 }
 
 }  // namespace tessellux

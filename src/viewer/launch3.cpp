@@ -1,6 +1,5 @@
 #include "launch3.h"
 
-#include "app/programmenus.h"
 #include "editor/launch2.h"
 #include "model/conversions.h"
 #include "model/randomsource.h"
@@ -15,7 +14,6 @@ namespace tessellux {
 launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = {562, 428}})
 {
     setObjectName("launch3");
-    installMenuBar(programMenus());
     QWidget* c = content();
     rotate = platform::makeButton(c, "rotate", {465, 55, 80, 20}, "Rotate");
     view = platform::makeButton(c, "view", {465, 115, 80, 20}, "View");
@@ -46,15 +44,13 @@ void launch3::quadrantPasses(int leftStart, int rightStart)
         platform::Canvas* canvas;
         int startX;
         int startY;
-        int columnStep;
-        int rowStep;
-        int rowStart;
+        Walk walk;
     };
     const Pass passes[] = {
-        {upleft, leftStart, lastPenPosition, -dotSize, -dotSize, lastPenPosition},
-        {upright, rightStart, lastPenPosition, dotSize, -dotSize, 0},
-        {lowright, rightStart, 0, dotSize, dotSize, 0},
-        {lowleft, leftStart, 0, -dotSize, dotSize, lastPenPosition},
+        {upleft, leftStart, lastPenPosition, {-dotSize, -dotSize, lastPenPosition}},
+        {upright, rightStart, lastPenPosition, {dotSize, -dotSize, 0}},
+        {lowright, rightStart, 0, {dotSize, dotSize, 0}},
+        {lowleft, leftStart, 0, {-dotSize, dotSize, lastPenPosition}},
     };
 
     SketchState& s = sketch();
@@ -63,16 +59,9 @@ void launch3::quadrantPasses(int leftStart, int rightStart)
         s.penY = pass.startY;
         for (int i = lastDot; i >= 0; --i) {
             s.dotIndex = i;
-            const bool wraps = pass.columnStep < 0 ? s.penX < 0 : s.penX > lastPenPosition;
+            const Cell at = stepWalk(s, pass.walk);
             pass.canvas->setDrawColor(dotColor(i));
-            if (wraps) {
-                s.penY += pass.rowStep;
-                s.penX = pass.rowStart;
-                pass.canvas->fillRect(s.penX, s.penY, dotSize, dotSize);
-            } else {
-                pass.canvas->fillRect(s.penX, s.penY, dotSize, dotSize);
-                s.penX += pass.columnStep;
-            }
+            pass.canvas->fillRect(at.x, at.y, dotSize, dotSize);
             platform::yieldToBackground();
         }
     }
@@ -96,12 +85,8 @@ void launch3::rotatePressed()
 void launch3::closePressed()
 {
     closeWindow();
-    SketchState& s = sketch();
-    s.penX = 0;
-    s.penY = 0;
     launch2& editor = launch2::shared();
-    editor.fillDot(s.penX, s.penY, penMarkerColor);
-    s.dotIndex = 0;
+    editor.bringPenHome();
     editor.setPenBarsHome();
     editor.loadSlidersFromDot(0);
     editor.show();

@@ -4,7 +4,7 @@
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/webaddress.h"
-#include "testsupport.h"
+#include "programsupport.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -32,10 +32,7 @@ class tst_About : public QObject {
 private slots:
     void init()
     {
-        test::freshProgram();
-        editor = &launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        drainEvents();
+        QVERIFY((editor = test::freshProgramEditor()));
         beeps = 0;
         opened.clear();
         platform::setBeepHandler([this] { ++beeps; });

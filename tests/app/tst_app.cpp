@@ -1,10 +1,17 @@
+#include "about/about.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
+#include "model/randomsource.h"
+#include "platform/files.h"
 #include "platform/menus.h"
-#include "testsupport.h"
+#include "programsupport.h"
+#include "tools/warning.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace tessellux;
 using test::drainEvents;
@@ -25,6 +32,7 @@ class tst_App : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { wireProgram(); }
     void init() { test::freshProgram(); }
 
     void startUpShowsOnlyTheEditor();
@@ -32,6 +40,9 @@ private slots:
     void drawClosesWindow1AndShowsEditor();
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
+    void editorMenusGreyEverythingButQuitAndAbout();
+    void commandsBringTheEditorHomeInTheirOrder_data();
+    void commandsBringTheEditorHomeInTheirOrder();
 };
 
 void tst_App::startUpShowsOnlyTheEditor()
@@ -92,6 +103,95 @@ void tst_App::quitEndsTheProgram()
             QTest::keyClick(&editor, Qt::Key_Q, Qt::ControlModifier);
     });
     QCOMPARE(status, 0);
+}
+
+void tst_App::editorMenusGreyEverythingButQuitAndAbout()
+{
+    launch2* editor = &launch2::shared();
+    platform::MenuBar& menus = *editor->menuBar();
+    emit editor->findChild<QMenu*>("Edit")->aboutToShow();
+    QVERIFY(menus.item("FileQuit")->isEnabled());
+    QVERIFY(menus.item("AppleAboutTessellux")->isEnabled());
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
+        QVERIFY2(!menus.item(name)->isEnabled(), name);
+    QCOMPARE(menus.item("EditSelectAll")->shortcut(), QKeySequence("Ctrl+A"));
+    QCOMPARE(menus.item("AppleAboutTessellux")->text(), QString("About Tessellux!"));
+}
+
+void tst_App::commandsBringTheEditorHomeInTheirOrder_data()
+{
+    // Each bar's handler as it runs, nested ones included: setting a bar runs the handlers it
+    // causes at once, so the order a command sets its bars in shows in the drawing.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("handlers");
+    // The pen starts on dot 430 (20, 10), whose colour is (174, 2, 150); dot 20 on the top row
+    // is (20, 60, 140). A slider's handler shows after those of the pen bar that set it.
+    const QStringList yThenX = {"redslider 20", "blueslider 140", "greenslider 60", "verscroll 0",
+                                "redslider 0",  "blueslider 0",   "greenslider 0",  "horscroll 0"};
+    QTest::newRow("Autoweave: sliders red, blue, green, then x, then y")
+        << "Autoweave"
+        << QStringList{"redslider 50",  "blueslider 50",  "greenslider 50", "redslider 0",
+                       "blueslider 0",  "greenslider 0",  "horscroll 0",    "redslider 50",
+                       "blueslider 50", "greenslider 50", "verscroll 0"};
+    QTest::newRow("Save Data: y, then x") << "Save" << yThenX;
+    QTest::newRow("Load Data: y, then x") << "Load" << yThenX;
+    QTest::newRow("Load Data at home: red, green, blue")
+        << "Load at home" << QStringList{"redslider 10", "greenslider 20", "blueslider 30"};
+    QTest::newRow("Clear, Cancel!: y, then x") << "Cancel" << yThenX;
+    QTest::newRow("Clear, Proceed: y, then x on the erased drawing")
+        << "Proceed"
+        << QStringList{"redslider 0", "blueslider 0", "greenslider 0", "verscroll 0",
+                       "horscroll 0"};
+    QTest::newRow("About, OK!: y, then x") << "OK" << yThenX;
+}
+
+void tst_App::commandsBringTheEditorHomeInTheirOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, handlers);
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    test::ScriptedDialogs dialogs;
+    platform::setFileDialogs(&dialogs);
+    setRandomSource([] { return 0.5; });
+    launch2* editor = test::freshProgramEditor();
+    QVERIFY(editor);
+    for (int i = 0; i <= lastDot; ++i) test::setDot(i, i % 256, 3 * i % 256, 7 * i % 256);
+    if (command != "Load at home") {
+        editor->horscroll->setValue(100);
+        editor->verscroll->setValue(50);
+    }
+    QFile file(folder.filePath("drawing"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("10\r\n20\r\n30\r\n");
+    file.close();
+    // Only the load at home reads a file: the other dialogs are cancelled.
+    if (command == "Load at home") dialogs.answer = file.fileName();
+
+    QStringList log;
+    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
+                                     editor->greenslider, editor->blueslider})
+        QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [&log, bar](int value) {
+            log << QString("%1 %2").arg(bar->objectName()).arg(value);
+        });
+
+    if (command == "Autoweave") {
+        editor->insta->click();
+    } else if (command == "Save") {
+        editor->Save->click();
+    } else if (command.startsWith("Load")) {
+        editor->Load->click();
+    } else if (command == "Cancel" || command == "Proceed") {
+        editor->clear->click();
+        (command == "Cancel" ? warning::existing()->cancel : warning::existing()->proceed)->click();
+    } else {
+        editor->aboutbutton->click();
+        about::existing()->ok->click();
+    }
+    platform::setFileDialogs(nullptr);
+    platform::setProgramFolder({});
+    setRandomSource({});
+    QCOMPARE(log, handlers);
 }
 
 QTEST_MAIN(tst_App)

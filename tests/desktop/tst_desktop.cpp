@@ -1,7 +1,7 @@
 #include "about/about.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
-#include "testsupport.h"
+#include "programsupport.h"
 #include "viewer/launch3.h"
 
 #include <QAccessible>
@@ -27,17 +27,15 @@ class tst_Desktop : public QObject {
 private slots:
     void init()
     {
-        test::freshProgram();
-        editor = &launch2::shared();
+        QVERIFY((editor = test::freshProgramEditor()));
         QVERIFY(QTest::qWaitForWindowActive(editor));
-        drainEvents();
     }
 
     void tabFollowsReadingOrder();
     void focusedBarShowsItsFocus();
     void keysMoveThePen_data();
     void keysMoveThePen();
-    void keysMixTheColour();
+    void keysMixTheColor();
     void spacePressesTheFocusedButton();
     void editorControlsHaveNames_data();
     void editorControlsHaveNames();
@@ -91,7 +89,7 @@ void tst_Desktop::keysMoveThePen()
     QVERIFY(test::cellIs(*editor->leftmain, penX, 0, penMarkerColor));
 }
 
-void tst_Desktop::keysMixTheColour()
+void tst_Desktop::keysMixTheColor()
 {
     editor->greenslider->setFocus();
     QTest::keyClick(editor->greenslider, Qt::Key_PageDown);

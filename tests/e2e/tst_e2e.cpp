@@ -104,7 +104,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
-        "the slider did not colour the pen's dot");
+        "the slider did not color the pen's dot");
 
     // Viewer, then View: the dot four times, mirrored about both centre lines.
     const int menuBar = content.y() - display.windowPosition(windows[0]).y();
@@ -146,10 +146,10 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Close did not bring back the editor with the drawing");
 
-    // Autoweave: a lattice of two strides, every cell one colour below full brightness.
+    // Autoweave: a lattice of two strides, every cell one color below full brightness.
     const QPoint editorContent = *canvas - QPoint(209, 19);
     QVERIFY(display.click(editorContent + QPoint(155 + 50, 243 + 10)));
-    auto cellColour = [&](int c, int r) {
+    auto cellColor = [&](int c, int r) {
         return screen.pixel(*canvas + QPoint(5 * c + 2, 5 * r + 2));
     };
     auto isLattice = [&] {
@@ -157,10 +157,9 @@ void tst_E2E::drawAndQuitOnARealDisplay()
         for (int r = 0; r < 40; ++r)
             for (int c = 0; c < 40; ++c) {
                 if (c + r == 0) continue;
-                const QRgb colour = cellColour(c, r);
-                if (qRed(colour) == 255 || qGreen(colour) == 255 || qBlue(colour) == 255)
-                    return false;
-                if (colour != black) lit << 41 * r + c;
+                const QRgb color = cellColor(c, r);
+                if (qRed(color) == 255 || qGreen(color) == 255 || qBlue(color) == 255) return false;
+                if (color != black) lit << 41 * r + c;
             }
         for (int stride = 2; stride <= 25; ++stride) {
             if (std::all_of(lit.begin(), lit.end(),

@@ -1,11 +1,9 @@
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/menus.h"
-#include "testsupport.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -26,18 +24,12 @@ class tst_Editor : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        test::freshProgram();
-        editor = &launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        drainEvents();
-    }
+    void init() { QVERIFY((editor = test::freshEditor())); }
 
     void layout_data();
     void layout();
+    void controlsStackInCreationOrder();
     void freshEditorShowsBlackDrawingWithMarker();
-    void menusGreyEverythingButQuitAndAbout();
 
     void penMoveRunsItsStepsInOrder();
     void penBarsSnapToTheGrid_data();
@@ -48,13 +40,13 @@ private slots:
     void arrowAtEndOfRangeRunsNothing();
     void settingBarToItsValueRunsNothing();
     void movingOntoOutOfRangeDotLoadsNearerEnd();
-    void movingOntoSameColourRunsNoSliderHandler();
+    void movingOntoSameColorRunsNoSliderHandler();
     void movingAwayAndBackLeavesPlanesUnchanged();
 
     void draggingRedSliderMixesThePenDot();
     void trackClickIsClampedToTheRange();
     void levelBarShowsHalfTheValue();
-    void sliderColourComesFromThePlanes();
+    void sliderColorComesFromThePlanes();
 
     void gridRepaintPaintsEveryDotClamped();
     void entry40NeverShows();
@@ -108,15 +100,22 @@ void tst_Editor::layout()
     QCOMPARE(levelBar ? levelBar->rectangle() : control->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
     if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);
+}
 
-    // Created in table order: later controls lie above earlier ones.
-    static QStringList order;
-    if (QTest::currentDataTag() == QStringLiteral("StaticText6")) order.clear();
-    order << name;
+void tst_Editor::controlsStackInCreationOrder()
+{
+    // Later controls lie above earlier ones: the shadows under their captions, the marker
+    // canvas above everything.
+    const QStringList created = {"StaticText6",   "StaticText4",    "StaticText1", "StaticText2",
+                                 "StaticText5",   "quit",           "StaticText3", "Save",
+                                 "Load",          "clear",          "view",        "redrectangle",
+                                 "bluerectangle", "greenrectangle", "insta",       "aboutbutton",
+                                 "horscroll",     "verscroll",      "redslider",   "blueslider",
+                                 "greenslider",   "currentcanvas",  "leftmain"};
     QStringList stacking;
     for (QObject* child : editor->content()->children())
-        if (order.contains(child->objectName())) stacking << child->objectName();
-    QCOMPARE(stacking, order);
+        if (created.contains(child->objectName())) stacking << child->objectName();
+    QCOMPARE(stacking, created);
 }
 
 void tst_Editor::freshEditorShowsBlackDrawingWithMarker()
@@ -134,18 +133,6 @@ void tst_Editor::freshEditorShowsBlackDrawingWithMarker()
     const QImage screen = editor->leftmain->grab().toImage();
     QCOMPARE(screen.pixel(2, 2) & 0xffffff, red);
     QCOMPARE(screen.pixel(7, 2) & 0xffffff, black);
-}
-
-void tst_Editor::menusGreyEverythingButQuitAndAbout()
-{
-    platform::MenuBar& menus = *editor->menuBar();
-    emit editor->findChild<QMenu*>("Edit")->aboutToShow();
-    QVERIFY(menus.item("FileQuit")->isEnabled());
-    QVERIFY(menus.item("AppleAboutTessellux")->isEnabled());
-    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
-        QVERIFY2(!menus.item(name)->isEnabled(), name);
-    QCOMPARE(menus.item("EditSelectAll")->shortcut(), QKeySequence("Ctrl+A"));
-    QCOMPARE(menus.item("AppleAboutTessellux")->text(), QString("About Tessellux!"));
 }
 
 void tst_Editor::penMoveRunsItsStepsInOrder()
@@ -204,7 +191,6 @@ void tst_Editor::penBarsSnapToTheGrid()
     QFETCH(int, set);
     QFETCH(int, snapped);
     QFETCH(int, index);
-    QCOMPARE(snappedPenValue(set), snapped);
     platform::ScrollBar* bar = vertical ? editor->verscroll : editor->horscroll;
     bar->setValue(set);
     QCOMPARE(bar->value(), snapped);
@@ -285,7 +271,7 @@ void tst_Editor::movingOntoOutOfRangeDotLoadsNearerEnd()
     QCOMPARE(sketch().bluePlane[1], 12);
 }
 
-void tst_Editor::movingOntoSameColourRunsNoSliderHandler()
+void tst_Editor::movingOntoSameColorRunsNoSliderHandler()
 {
     editor->redslider->setValue(50);
     setDot(1, 50, 0, 0);
@@ -356,7 +342,7 @@ void tst_Editor::levelBarShowsHalfTheValue()
     QCOMPARE(editor->redrectangle->barWidth(), 100);
 }
 
-void tst_Editor::sliderColourComesFromThePlanes()
+void tst_Editor::sliderColorComesFromThePlanes()
 {
     // The other sliders show 0, yet the dot keeps its stored green and blue.
     setDot(0, 0, 80, 90);

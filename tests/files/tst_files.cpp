@@ -2,7 +2,7 @@
 #include "files/drawingfile.h"
 #include "model/sketchstate.h"
 #include "platform/files.h"
-#include "testsupport.h"
+#include "programsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,14 +74,11 @@ class tst_Files : public QObject {
 private slots:
     void init()
     {
-        test::freshProgram();
         folder.emplace();
         platform::setProgramFolder(folder->path());
         platform::setFileDialogs(&dialogs);
         dialogs = {};
-        editor = &launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        drainEvents();
+        QVERIFY((editor = test::freshProgramEditor()));
     }
     void cleanup()
     {

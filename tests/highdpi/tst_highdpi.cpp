@@ -1,6 +1,7 @@
 // Run with QT_SCALE_FACTOR set: every dot on every canvas must come out a sharp square of one
-// colour, as many device pixels wide as the scale makes it, with no blended pixels at its edges.
+// color, as many device pixels wide as the scale makes it, with no blended pixels at its edges.
 
+#include "app/programwiring.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "testsupport.h"
@@ -17,7 +18,7 @@ namespace {
 
 Rgb indexColor(int i) { return packRgb(i % 7 * 40, i / 7 % 7 * 40, i / 49 * 7); }
 
-// The runs of equal colour along one line of device pixels.
+// The runs of equal color along one line of device pixels.
 QList<std::pair<Rgb, int>> runs(const QImage& image, bool horizontal, int at)
 {
     QList<std::pair<Rgb, int>> found;
@@ -58,14 +59,15 @@ class tst_HighDpi : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { wireProgram(); }
     void init()
     {
         test::freshProgram();
         for (int i = 0; i <= lastDot; ++i) {
-            const Rgb colour = indexColor(i);
-            sketch().redPlane[i] = int(colour >> 16);
-            sketch().greenPlane[i] = int(colour >> 8 & 0xff);
-            sketch().bluePlane[i] = int(colour & 0xff);
+            const Rgb color = indexColor(i);
+            sketch().redPlane[i] = int(color >> 16);
+            sketch().greenPlane[i] = int(color >> 8 & 0xff);
+            sketch().bluePlane[i] = int(color & 0xff);
         }
     }
 

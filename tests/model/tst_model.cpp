@@ -33,6 +33,11 @@ private slots:
     void dotIndexAt_data();
     void dotIndexAt();
     void dotColorClampsButKeepsEntries();
+    void snappedPenValue_data();
+    void snappedPenValue();
+    void walksWrapAtTheRowEnd_data();
+    void walksWrapAtTheRowEnd();
+    void clearPlanesZeroesEveryEntryOnePerCallback();
     void recreatingStateStartsAFreshDrawing();
     void randomFractionIsInUnitIntervalOnTheGrid();
     void scriptedRandomSourceReplacesTheClock();
@@ -194,6 +199,80 @@ void tst_Model::dotColorClampsButKeepsEntries()
     QCOMPARE(dotColor(7), packRgb(255, 0, 12));
     QCOMPARE(s.redPlane[7], 300);
     QCOMPARE(s.greenPlane[7], -20);
+}
+
+void tst_Model::snappedPenValue_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("snapped");
+    QTest::newRow("3 to 0") << 3 << 0;
+    QTest::newRow("17 to 10, not the nearer 15") << 17 << 10;
+    QTest::newRow("15 kept") << 15 << 15;
+    QTest::newRow("194 to 190") << 194 << 190;
+    QTest::newRow("195 kept") << 195 << 195;
+    QTest::newRow("0 kept") << 0 << 0;
+}
+
+void tst_Model::snappedPenValue()
+{
+    QFETCH(int, value);
+    QFETCH(int, snapped);
+    QCOMPARE(tessellux::snappedPenValue(value), snapped);
+}
+
+void tst_Model::walksWrapAtTheRowEnd_data()
+{
+    QTest::addColumn<int>("startX");
+    QTest::addColumn<int>("startY");
+    QTest::addColumn<int>("columnStep");
+    QTest::addColumn<int>("rowStep");
+    QTest::addColumn<int>("rowStart");
+    QTest::addColumn<QString>("cells");
+    // Cells painted by steps 40 to 43 of a walk: the 41st dot of a row lands on the first
+    // cell of the next row, and the 42nd covers it.
+    QTest::newRow("forward, down") << 0 << 0 << 5 << 5 << 0 << "195,0 0,5 0,5 5,5";
+    QTest::newRow("leftward, up") << 195 << 195 << -5 << -5 << 195
+                                  << "0,195 195,190 195,190 190,190";
+    QTest::newRow("rightward, up") << 0 << 195 << 5 << -5 << 0 << "195,195 0,190 0,190 5,190";
+}
+
+void tst_Model::walksWrapAtTheRowEnd()
+{
+    QFETCH(int, startX);
+    QFETCH(int, startY);
+    QFETCH(int, columnStep);
+    QFETCH(int, rowStep);
+    QFETCH(int, rowStart);
+    QFETCH(QString, cells);
+    SketchState& s = sketch();
+    s.penX = startX;
+    s.penY = startY;
+    const Walk walk{columnStep, rowStep, rowStart};
+    QStringList painted;
+    for (int step = 1; step <= 43; ++step) {
+        const Cell at = stepWalk(s, walk);
+        if (step >= 40) painted << QString("%1,%2").arg(at.x).arg(at.y);
+    }
+    QCOMPARE(painted.join(' '), cells);
+}
+
+void tst_Model::clearPlanesZeroesEveryEntryOnePerCallback()
+{
+    SketchState& s = sketch();
+    for (int i = 0; i <= lastDot; ++i) {
+        s.redPlane[i] = i;
+        s.greenPlane[i] = -i;
+        s.bluePlane[i] = 300;
+    }
+    int calls = 0;
+    clearPlanes(s, [&] {
+        // Entry by entry: the entry of this call is cleared, the next one not yet.
+        QCOMPARE(s.bluePlane[calls], 0);
+        if (calls < lastDot) QCOMPARE(s.bluePlane[calls + 1], 300);
+        ++calls;
+    });
+    QCOMPARE(calls, planeSize);
+    for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), Rgb(0));
 }
 
 void tst_Model::recreatingStateStartsAFreshDrawing()

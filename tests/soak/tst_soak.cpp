@@ -11,7 +11,7 @@
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/webaddress.h"
-#include "testsupport.h"
+#include "programsupport.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 
@@ -70,15 +70,12 @@ class tst_Soak : public QObject {
 private slots:
     void init()
     {
-        test::freshProgram();
         folder.emplace();
         platform::setProgramFolder(folder->path());
         platform::setFileDialogs(&dialogs);
         platform::setBeepHandler([this] { ++beeps; });
         platform::setWebAddressOpener([](const QUrl&) {});
-        launch2& editor = launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        drainEvents();
+        QVERIFY(test::freshProgramEditor());
     }
     void cleanup()
     {

@@ -3,7 +3,7 @@
 #include "model/sketchstate.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
-#include "testsupport.h"
+#include "programsupport.h"
 #include "tools/warning.h"
 
 #include <QLabel>
@@ -19,11 +19,11 @@ namespace {
 
 constexpr Rgb black = 0x000000;
 
-// u1 and u2 for the wanted first stride, then the colour draws from a fixed sequence.
+// u1 and u2 for the wanted first stride, then the color draws from a fixed sequence.
 class ScriptedRandom {
 public:
-    ScriptedRandom(double u1, double u2, std::function<double(int)> colours)
-        : u1_(u1), u2_(u2), colours_(std::move(colours))
+    ScriptedRandom(double u1, double u2, std::function<double(int)> colors)
+        : u1_(u1), u2_(u2), colors_(std::move(colors))
     {
         setRandomSource([this] { return next(); });
     }
@@ -34,10 +34,10 @@ private:
     double next()
     {
         const int n = draws_++;
-        return n == 0 ? u1_ : n == 1 ? u2_ : colours_(n - 2);
+        return n == 0 ? u1_ : n == 1 ? u2_ : colors_(n - 2);
     }
     double u1_, u2_;
-    std::function<double(int)> colours_;
+    std::function<double(int)> colors_;
     int draws_ = 0;
 };
 
@@ -52,10 +52,7 @@ class tst_Tools : public QObject {
 private slots:
     void init()
     {
-        test::freshProgram();
-        editor = &launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
-        drainEvents();
+        QVERIFY((editor = test::freshProgramEditor()));
         platform::setBeepHandler([this] { ++beeps; });
         beeps = 0;
     }
@@ -72,8 +69,8 @@ private slots:
 
     void warningLayout();
     void clearShowsDialogAndReturns();
-    void proceedErasesAndBringsEditorHome();
-    void cancelKeepsDrawingAndBringsEditorHome();
+    void dialogButtonsBringEditorHome_data();
+    void dialogButtonsBringEditorHome();
     void cancelSwatch_data();
     void cancelSwatch();
     void editorRefusesClicksWhileDialogIsOpen();
@@ -248,52 +245,40 @@ void tst_Tools::clearShowsDialogAndReturns()
     QCOMPARE(dotColor(3), packRgb(1, 2, 3));
 }
 
-void tst_Tools::proceedErasesAndBringsEditorHome()
+void tst_Tools::dialogButtonsBringEditorHome_data()
 {
-    for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
-    editor->clear->click();
-    warning::existing()->proceed->click();
-    QCOMPARE(warning::existing(), nullptr);
-    for (int i = 0; i <= lastDot; ++i) {
-        QCOMPARE(sketch().redPlane[i], 0);
-        QCOMPARE(sketch().greenPlane[i], 0);
-        QCOMPARE(sketch().bluePlane[i], 0);
-    }
-    QVERIFY(penIsHome());
-    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
-                                     editor->greenslider, editor->blueslider})
-        QCOMPARE(bar->value(), 0);
-    drainEvents();
-    QCOMPARE(
-        test::wrongCells(*editor->leftmain,
-                         [](int c, int r) { return c == 0 && r == 0 ? penMarkerColor : black; }),
-        QStringList());
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), black);
-
-    editor->clear->click();
-    QVERIFY(warning::existing());
-    QVERIFY(warning::existing()->isVisible());
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("erases");
+    QTest::newRow("Proceed erases the drawing") << "proceed" << true;
+    QTest::newRow("Cancel! keeps the drawing") << "cancel" << false;
 }
 
-void tst_Tools::cancelKeepsDrawingAndBringsEditorHome()
+void tst_Tools::dialogButtonsBringEditorHome()
 {
+    QFETCH(QString, button);
+    QFETCH(bool, erases);
     for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
     editor->horscroll->setValue(100);
     editor->verscroll->setValue(50);
     editor->clear->click();
-    warning::existing()->cancel->click();
+    test::child<QPushButton>(warning::existing(), button.toUtf8())->click();
     QCOMPARE(warning::existing(), nullptr);
-    for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), packRgb(i % 256, 5, 255));
+    for (int i = 0; i <= lastDot; ++i)
+        QCOMPARE(dotColor(i), erases ? black : packRgb(i % 256, 5, 255));
     QVERIFY(penIsHome());
     QCOMPARE(editor->horscroll->value(), 0);
     QCOMPARE(editor->verscroll->value(), 0);
     QCOMPARE(editor->redslider->value(), 0);
-    QCOMPARE(editor->greenslider->value(), 5);
-    QCOMPARE(editor->blueslider->value(), 255);
+    QCOMPARE(editor->greenslider->value(), erases ? 0 : 5);
+    QCOMPARE(editor->blueslider->value(), erases ? 0 : 255);
     drainEvents();
     QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(editor->currentcanvas->pixel(80, 15), dotColor(0));
+
+    // The dialog is gone for good: the next Clear builds a fresh one.
+    editor->clear->click();
+    QVERIFY(warning::existing());
+    QVERIFY(warning::existing()->isVisible());
 }
 
 void tst_Tools::cancelSwatch_data()

@@ -2,7 +2,7 @@
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
 #include "platform/menus.h"
-#include "testsupport.h"
+#include "programsupport.h"
 #include "viewer/launch3.h"
 
 #include <QAction>
@@ -20,10 +20,10 @@ namespace {
 
 constexpr Rgb black = 0x000000;
 
-// A colour of its own for every index, so a pixel tells which dot painted it.
+// A color of its own for every index, so a pixel tells which dot painted it.
 Rgb indexColor(int i) { return packRgb(0, (i + 1) >> 8, (i + 1) & 0xff); }
 
-void colourEveryDotByIndex()
+void colorEveryDotByIndex()
 {
     for (int i = 0; i <= lastDot; ++i) setDot(i, 0, (i + 1) >> 8, (i + 1) & 0xff);
 }
@@ -55,13 +55,7 @@ class tst_Viewer : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        test::freshProgram();
-        launch2& editor = launch2::shared();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        drainEvents();
-    }
+    void init() { QVERIFY(test::freshProgramEditor()); }
     void cleanup() { setRandomSource({}); }
 
     void viewerButtonSwapsEditorForViewer();
@@ -166,7 +160,7 @@ void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
     setDot(rowStride * r + c, 200, 100, 50);
     launch3& viewer = openViewer();
     viewer.view->click();
-    const Rgb colour = packRgb(200, 100, 50);
+    const Rgb color = packRgb(200, 100, 50);
     const struct {
         platform::Canvas* canvas;
         int x, y;
@@ -177,8 +171,7 @@ void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
     for (const auto& place : places) {
         QCOMPARE(test::wrongCells(*place.canvas,
                                   [&](int cc, int rr) {
-                                      return cc * 5 == place.x && rr * 5 == place.y ? colour
-                                                                                    : black;
+                                      return cc * 5 == place.x && rr * 5 == place.y ? color : black;
                                   }),
                  QStringList());
     }
@@ -186,7 +179,7 @@ void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
 
 void tst_Viewer::viewShowsEveryCellAndNoUnseenEntry()
 {
-    colourEveryDotByIndex();
+    colorEveryDotByIndex();
     for (int r = 0; r < gridSide - 1; ++r) setDot(rowStride * r + 40, 255, 255, 255);
     launch3& viewer = openViewer();
     viewer.view->click();
@@ -212,7 +205,7 @@ void tst_Viewer::outOfRangeComponentsShowClamped()
 
 void tst_Viewer::viewLeavesPlanesAndPenHome()
 {
-    colourEveryDotByIndex();
+    colorEveryDotByIndex();
     launch2::existing()->horscroll->setValue(100);
     launch2::existing()->verscroll->setValue(50);
     launch3& viewer = openViewer();
@@ -238,7 +231,7 @@ void tst_Viewer::rotateDrawsTheShiftedSequence()
     launch3& viewer = openViewer();
     viewer.view->click();
     const Rgb old = packRgb(250, 1, 1);
-    colourEveryDotByIndex();
+    colorEveryDotByIndex();
 
     // u is chosen so that 3000 u lands on k exactly.
     setRandomSource([k] { return (k + 0.5) / 3000.0; });
@@ -260,7 +253,7 @@ void tst_Viewer::rotateDrawsTheShiftedSequence()
 
 void tst_Viewer::quadrantsStayMirrorImages()
 {
-    colourEveryDotByIndex();
+    colorEveryDotByIndex();
     launch3& viewer = openViewer();
     double u = 0;
     setRandomSource([&] { return u; });
@@ -281,7 +274,7 @@ void tst_Viewer::quadrantsStayMirrorImages()
 
 void tst_Viewer::viewAfterRotateRestoresView()
 {
-    colourEveryDotByIndex();
+    colorEveryDotByIndex();
     launch3& viewer = openViewer();
     viewer.view->click();
     const QImage picture = viewer.upleft->image();

@@ -4,8 +4,8 @@
 
 namespace tessellux {
 
-void launch2::colourMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
-                          platform::FilledRect& levelBar)
+void launch2::colorMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
+                         platform::FilledRect& levelBar)
 {
     SketchState& s = sketch();
     (s.*plane)[s.dotIndex] = slider.value();
@@ -13,8 +13,7 @@ void launch2::colourMixed(platform::ScrollBar& slider, Plane SketchState::*plane
     const Rgb color = dotColor(s.dotIndex);
     fillDot(s.penX, s.penY, color);
     levelBar.setWidth(truncateToInt(slider.value() / 2.0));
-    currentcanvas->setDrawColor(color);
-    currentcanvas->fillRect(5, 5, 150, 20);
+    paintSwatch(color);
 }
 
 }  // namespace tessellux

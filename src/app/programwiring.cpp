@@ -1,0 +1,61 @@
+#include "programwiring.h"
+
+#include "about/about.h"
+#include "app/programmenus.h"
+#include "editor/launch2.h"
+#include "files/filecommands.h"
+#include "platform/menus.h"
+#include "tools/autoweave.h"
+#include "tools/warning.h"
+#include "viewer/launch3.h"
+
+#include <QPushButton>
+
+namespace tessellux {
+
+namespace {
+
+void showAboutWindow()
+{
+    const bool wasOpen = about::existing() != nullptr;
+    about& window = about::shared();
+    if (wasOpen) {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    }
+}
+
+void openViewer(launch2& editor)
+{
+    editor.closeWindow();
+    launch3::shared().show();
+}
+
+void wireEditor(launch2& editor)
+{
+    editor.installMenuBar(programMenus());
+    editor.menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
+
+    launch2* e = &editor;
+    QObject::connect(e->quit, &QPushButton::clicked, e, &platform::quit);
+    QObject::connect(e->Save, &QPushButton::clicked, e, [e] { saveData(*e); });
+    QObject::connect(e->Load, &QPushButton::clicked, e, [e] { loadData(*e); });
+    QObject::connect(e->insta, &QPushButton::clicked, e, [e] { autoweave(*e); });
+    // Showing the dialog does not wait: the press returns at once.
+    QObject::connect(e->clear, &QPushButton::clicked, e, [] { warning::shared(); });
+    QObject::connect(e->aboutbutton, &QPushButton::clicked, e, &showAboutWindow);
+    QObject::connect(e->view, &QPushButton::clicked, e, [e] { openViewer(*e); });
+}
+
+void wireViewer(launch3& viewer) { viewer.installMenuBar(programMenus()); }
+
+}  // namespace
+
+void wireProgram()
+{
+    launch2::onCreation(&wireEditor);
+    launch3::onCreation(&wireViewer);
+}
+
+}  // namespace tessellux
