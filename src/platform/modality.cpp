@@ -3,6 +3,7 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QPointer>
 
@@ -27,10 +28,9 @@ public:
         if (!isBlockable(event->type()) || !receiver->isWidgetType()) return false;
         Window* modal = visibleModal();
         if (!modal) return false;
-        auto* target = qobject_cast<Window*>(static_cast<QWidget*>(receiver)->window());
+        Window* target = owningWindow(static_cast<QWidget*>(receiver));
         if (target && target->isProgramModal()) return false;
-        if (event->type() == QEvent::MouseButtonPress ||
-            event->type() == QEvent::MouseButtonDblClick) {
+        if (opensSomething(event)) {
             beep();
             modal->raise();
             modal->activateWindow();
@@ -39,9 +39,47 @@ public:
     }
 
 private:
+    // A pop-up (a menu, a tooltip) belongs to the window whose control opened it.
+    static Window* owningWindow(QWidget* widget)
+    {
+        QWidget* window = widget->window();
+        while (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) {
+            QWidget* opener = window->parentWidget();
+            if (!opener) return nullptr;
+            window = opener->window();
+        }
+        return qobject_cast<Window*>(window);
+    }
+
+    // One beep per refused attempt: a right click is a press, then a context-menu request.
+    static bool opensSomething(const QEvent* event)
+    {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::TouchBegin:
+            case QEvent::TabletPress: return true;
+            case QEvent::ContextMenu:
+                return static_cast<const QContextMenuEvent*>(event)->reason() !=
+                       QContextMenuEvent::Mouse;
+            default: return false;
+        }
+    }
+
+    // Every kind of input, and every request that would open a menu, a tooltip or help.
     static bool isBlockable(QEvent::Type type)
     {
         switch (type) {
+            case QEvent::ContextMenu:
+            case QEvent::ToolTip:
+            case QEvent::WhatsThis:
+            case QEvent::QueryWhatsThis:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:

@@ -17,6 +17,8 @@ ScrollBar::ScrollBar(QWidget* parent, const char* name, Qt::Orientation orientat
     setTracking(settings.reports == Reports::Continuously);
     setValue(settings.minimum);
     setFocusPolicy(Qt::StrongFocus);
+    // Qt's "Scroll here" menu is none of the program's; a right click does nothing.
+    setContextMenuPolicy(Qt::NoContextMenu);
     // QAbstractSlider already clamps and emits only on a real change, synchronously.
     connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::valueDidChange);
 }

@@ -1,0 +1,162 @@
+// Every window of the program together: while About or Clear's dialog is visible, nothing the
+// user does elsewhere opens anything, and the dialog's own controls and pop-ups keep working.
+
+#include "about/about.h"
+#include "editor/launch2.h"
+#include "platform/menus.h"
+#include "platform/modality.h"
+#include "programsupport.h"
+#include "tools/warning.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWindow>
+
+using namespace tessellux;
+using test::drainEvents;
+
+namespace {
+
+// Through the window, as the platform delivers it: a right press also asks for a context menu.
+void clickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), button, {}, widget->mapTo(window, at));
+}
+
+// A menu run in its own loop would hold the test there: it is closed, and reported as opened.
+bool rightClickOpensAMenu(QWidget* widget)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = true;
+            popup->close();
+        }
+    });
+    clickThroughWindow(widget, widget->rect().center(), Qt::RightButton);
+    opened = opened || QApplication::activePopupWidget();
+    drainEvents();
+    return opened;
+}
+
+platform::Window* openModal(const QString& which, launch2& editor)
+{
+    if (which == "about") {
+        editor.aboutbutton->click();
+        return about::existing();
+    }
+    editor.clear->click();
+    return warning::existing();
+}
+
+QPushButton* closingButton(platform::Window* modal)
+{
+    if (auto* window = dynamic_cast<about*>(modal)) return window->ok;
+    return static_cast<warning*>(modal)->cancel;
+}
+
+// By its label without the mnemonic and the shortcut.
+QAction* item(QMenu& menu, const QString& label)
+{
+    for (QAction* action : menu.actions())
+        if (action->text().remove('&').section('\t', 0, 0) == label) return action;
+    return nullptr;
+}
+
+}  // namespace
+
+class tst_Modality : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY((editor = test::freshProgramEditor()));
+        platform::setBeepHandler([this] { ++beeps; });
+        beeps = 0;
+    }
+    void cleanup() { platform::setBeepHandler({}); }
+
+    void rightClickElsewhereOpensNothing_data();
+    void rightClickElsewhereOpensNothing();
+    void addressFieldMenuCopiesTheAddress();
+    void scrollBarsOfferNoMenu();
+
+private:
+    launch2* editor = nullptr;
+    int beeps = 0;
+};
+
+void tst_Modality::rightClickElsewhereOpensNothing_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<QString>("target");
+    for (const char* modal : {"about", "warning"}) {
+        for (const char* target : {"horscroll", "redslider", "leftmain", "insta", "menu bar"})
+            QTest::addRow("%s, %s", modal, target) << modal << target;
+    }
+}
+
+void tst_Modality::rightClickElsewhereOpensNothing()
+{
+    QFETCH(QString, modal);
+    QFETCH(QString, target);
+    QWidget* widget = target == "menu bar" ? editor->menuBar()->widget()
+                                           : test::child<QWidget>(editor, qPrintable(target));
+    QVERIFY(widget);
+    test::setDot(0, 9, 9, 9);
+    platform::Window* window = openModal(modal, *editor);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    QVERIFY(!rightClickOpensAMenu(widget));
+    QCOMPARE(beeps, 1);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+
+    QPushButton* button = closingButton(window);
+    clickThroughWindow(button, button->rect().center(), Qt::LeftButton);
+    drainEvents();
+    QCOMPARE(about::existing(), nullptr);
+    QCOMPARE(warning::existing(), nullptr);
+    QCOMPARE(beeps, 1);
+}
+
+void tst_Modality::addressFieldMenuCopiesTheAddress()
+{
+    QApplication::clipboard()->clear();
+    editor->aboutbutton->click();
+    about* window = about::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QLineEdit* field = window->aboutfield2;
+    for (const QString label : {"Select All", "Copy"}) {
+        clickThroughWindow(field, field->rect().center(), Qt::RightButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "the address field's menu did not open");
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAction* action = item(*menu, label);
+        QVERIFY2(action && action->isEnabled(), qPrintable(label));
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                          menu->actionGeometry(action).center());
+        drainEvents();
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+    QCOMPARE(QApplication::clipboard()->text(), about::webAddress);
+    QCOMPARE(beeps, 0);
+    clickThroughWindow(window->ok, window->ok->rect().center(), Qt::LeftButton);
+    drainEvents();
+    QCOMPARE(about::existing(), nullptr);
+}
+
+void tst_Modality::scrollBarsOfferNoMenu()
+{
+    for (QScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
+                            editor->blueslider, editor->greenslider})
+        QVERIFY2(!rightClickOpensAMenu(bar), qPrintable(bar->objectName()));
+}
+
+QTEST_MAIN(tst_Modality)
+#include "tst_modality.moc"
