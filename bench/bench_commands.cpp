@@ -3,6 +3,7 @@
 
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
@@ -94,10 +95,14 @@ void Rotate(benchmark::State& state)
     for (auto _ : state) viewer.rotate->click();
 }
 
+// The computation only, with the pacing taken out: on screen the weave is spread over
+// weaveDuration by design, which is all this would otherwise measure.
 void Autoweave(benchmark::State& state)
 {
     launch2& editor = freshEditor();
+    platform::setPacingEnabled(false);
     for (auto _ : state) autoweave(editor);
+    platform::setPacingEnabled(true);
 }
 
 void PenMove(benchmark::State& state)

@@ -2,19 +2,62 @@
 
 #include "canvas.h"
 
-#include <chrono>
+#include <thread>
 
-namespace tessellux::platform::detail {
+namespace tessellux::platform {
 
-void refreshIfFrameDue()
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto frame = std::chrono::milliseconds(16);
+
+bool pacingEnabled = true;
+
+Clock::time_point& lastRefresh()
 {
-    using Clock = std::chrono::steady_clock;
-    constexpr auto frame = std::chrono::milliseconds(16);
-    static Clock::time_point lastRefresh = Clock::now();
-    const Clock::time_point now = Clock::now();
-    if (now - lastRefresh < frame) return;
-    lastRefresh = now;
+    static Clock::time_point last = Clock::now();
+    return last;
+}
+
+void refresh(Clock::time_point now)
+{
+    lastRefresh() = now;
     Canvas::refreshDirtyCanvases();
 }
 
-}  // namespace tessellux::platform::detail
+}  // namespace
+
+namespace detail {
+
+void refreshIfFrameDue()
+{
+    const Clock::time_point now = Clock::now();
+    if (now - lastRefresh() >= frame) refresh(now);
+}
+
+}  // namespace detail
+
+PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
+    : start_(Clock::now()), duration_(duration), steps_(steps > 0 ? steps : 1)
+{
+}
+
+void PacedWork::step()
+{
+    if (!pacingEnabled) {
+        yieldToBackground();
+        return;
+    }
+    ++done_;
+    const Clock::time_point due = start_ + duration_ * done_ / steps_;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (now - lastRefresh() >= frame) refresh(now);
+        if (now >= due) return;
+        std::this_thread::sleep_until(std::min(due, lastRefresh() + frame));
+    }
+}
+
+void setPacingEnabled(bool enabled) { pacingEnabled = enabled; }
+
+}  // namespace tessellux::platform

@@ -12,7 +12,7 @@ namespace {
 
 // Random colours at every stride-th index, each painted at the next cell of the pen's walk:
 // the animation shows progress and colours, not where the dots end up.
-void weavePass(launch2& editor, double stride, double factor)
+void weavePass(launch2& editor, double stride, double factor, platform::PacedWork& pace)
 {
     SketchState& s = sketch();
     // The stride is a whole number from 2 to 26 and each draw lies in [0, 1), so plain
@@ -24,9 +24,11 @@ void weavePass(launch2& editor, double stride, double factor)
         s.bluePlane[i] = std::int32_t(randomFraction() * factor);
         s.greenPlane[i] = std::int32_t(randomFraction() * factor);
         editor.paintAtWalkCursor(dotColor(i));
-        platform::yieldToBackground();
+        pace.step();
     }
 }
+
+int entriesOfPass(double stride) { return lastDot / int(stride) + 1; }
 
 }  // namespace
 
@@ -44,9 +46,10 @@ void autoweave(launch2& editor)
     // The product of two uniform draws makes small strides far likelier than large ones.
     double stride = roundHalfUp(u1 * w) + 2;
     // The walk goes on from wherever the pen stands, below the canvas if need be.
-    weavePass(editor, stride, 255);
+    platform::PacedWork pace(entriesOfPass(stride) + entriesOfPass(stride + 1), weaveDuration);
+    weavePass(editor, stride, 255, pace);
     stride += 1;
-    weavePass(editor, stride, 100);
+    weavePass(editor, stride, 100, pace);
 
     editor.bringPenHome();
     // Unlike the other commands: sliders first, and the x bar before the y bar.

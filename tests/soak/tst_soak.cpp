@@ -7,6 +7,7 @@
 #include "editor/launch2.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
@@ -75,6 +76,8 @@ private slots:
         platform::setFileDialogs(&dialogs);
         platform::setBeepHandler([this] { ++beeps; });
         platform::setWebAddressOpener([](const QUrl&) {});
+        // The weave's pace on screen would be most of the run; its state is what is checked.
+        platform::setPacingEnabled(false);
         QVERIFY(test::freshProgramEditor());
     }
     void cleanup()
@@ -83,6 +86,7 @@ private slots:
         platform::setProgramFolder({});
         platform::setBeepHandler({});
         platform::setWebAddressOpener({});
+        platform::setPacingEnabled(true);
         setRandomSource({});
     }
 

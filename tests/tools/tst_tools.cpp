@@ -1,6 +1,7 @@
 #include "editor/launch2.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "platform/background.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "programsupport.h"
@@ -41,6 +42,29 @@ private:
     int draws_ = 0;
 };
 
+// Runs a check on every event of one type the object receives, before the object sees it.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* target, QEvent::Type type, std::function<void()> check)
+        : target_(target), type_(type), check_(std::move(check))
+    {
+        target_->installEventFilter(this);
+    }
+    void stop() { target_->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type_) check_();
+        return false;
+    }
+
+private:
+    QObject* target_;
+    QEvent::Type type_;
+    std::function<void()> check_;
+};
+
 double spread(int n) { return std::fmod(n * 0.6180339887, 1.0); }
 double highest(int) { return 0.9999; }
 
@@ -55,14 +79,21 @@ private slots:
         QVERIFY((editor = test::freshProgramEditor()));
         platform::setBeepHandler([this] { ++beeps; });
         beeps = 0;
+        // Only the test of the weave's pace waits for it.
+        platform::setPacingEnabled(false);
     }
-    void cleanup() { platform::setBeepHandler({}); }
+    void cleanup()
+    {
+        platform::setBeepHandler({});
+        platform::setPacingEnabled(true);
+    }
 
     void autoweaveWritesTwoStrides_data();
     void autoweaveWritesTwoStrides();
     void autoweaveComponentRangesByPass();
     void autoweaveClearsThePreviousPattern();
     void autoweaveAnimatesThenRepaints();
+    void autoweaveIsSeenCellAfterCell();
     void autoweaveFromBottomRowGivesTheSamePicture();
     void autoweaveEndsHome();
     void autoweaveSwatchFollowsOnlySliders();
@@ -162,6 +193,58 @@ void tst_Tools::autoweaveAnimatesThenRepaints()
     drainEvents();
     QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
     QVERIFY(cellIs(*editor->leftmain, 5, 0, black));
+}
+
+void tst_Tools::autoweaveIsSeenCellAfterCell()
+{
+    // Stride 2: pass 1's 820 entries all (254, 254, 254), pass 2's 547 all (99, 99, 99).
+    ScriptedRandom random(0.0, 0.0, highest);
+    constexpr int entries = 1367;
+    auto entryColor = [](int k) { return k < 820 ? packRgb(254, 254, 254) : packRgb(99, 99, 99); };
+    // The entries that paint cell m, in reading order, starting from the pen at home: the walk
+    // paints the first cell of every row after the first twice.
+    auto paintersOf = [](int m) -> QList<int> {
+        const int r = m / gridSide;
+        const int c = m % gridSide;
+        if (r == 0) return {c};
+        const int k = gridSide + (r - 1) * (gridSide + 1) + c + 1;
+        return c == 0 ? QList<int>{k - 1, k} : QList<int>{k};
+    };
+    constexpr int firstPassCells = 800;
+    constexpr int weaveCells = 1334;
+    // How many cells of the walk each paint put on the screen; -1 for anything else.
+    QList<int> shown;
+    EventWatch paints(editor->leftmain, QEvent::Paint, [&] {
+        const platform::Canvas& canvas = *editor->leftmain;
+        auto at = [&](int m, Rgb color) {
+            return cellIs(canvas, m % gridSide * dotSize, m / gridSide * dotSize, color);
+        };
+        int n = 0;
+        while (n < weaveCells && std::ranges::any_of(paintersOf(n), [&](int k) {
+                   return k < entries && at(n, entryColor(k));
+               }))
+            ++n;
+        for (int m = n; m < gridSide * gridSide; ++m) {
+            if (!at(m, m == 0 ? penMarkerColor : black)) n = -1;
+        }
+        shown << n;
+    });
+    platform::setPacingEnabled(true);
+    editor->insta->click();
+    paints.stop();
+
+    QVERIFY2(!shown.contains(-1), "a refresh showed something else than the walk so far");
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    auto partial = [&](int from, int to) {
+        return std::count_if(shown.begin(), shown.end(), [&](int n) { return n > from && n < to; });
+    };
+    // Several frames of each stride, each further along the walk.
+    QVERIFY2(partial(0, firstPassCells) >= 3,
+             qPrintable(QString::number(partial(0, firstPassCells))));
+    QVERIFY2(partial(firstPassCells, weaveCells) >= 3,
+             qPrintable(QString::number(partial(firstPassCells, weaveCells))));
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
 }
 
 void tst_Tools::autoweaveFromBottomRowGivesTheSamePicture()
