@@ -1,6 +1,8 @@
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "model/sketchstate.h"
+#include "platform/display.h"
+#include "platform/signals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +11,8 @@ int main(int argc, char* argv[])
 {
     using namespace tessellux;
     QApplication application(argc, argv);
+    if (!platform::displayHasEnoughColour()) return 1;
+    platform::quitOnTerminationSignals();
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
     QIcon icon;

@@ -1,0 +1,60 @@
+#include "signals.h"
+
+#include "window.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+
+namespace tessellux::platform {
+
+namespace {
+
+// The handler may only do what is safe in a signal handler: it writes one byte, which the
+// event loop reads back.
+int wakeUpWriter = -1;
+
+void noteSignal(int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakeUpWriter, &byte, 1);
+    errno = savedErrno;
+}
+
+void drain(int reader)
+{
+    char bytes[64];
+    while (::read(reader, bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
+void quitOnTerminationSignals()
+{
+    if (wakeUpWriter >= 0) return;
+    int ends[2];
+    // Non-blocking both ways: a burst of signals must neither block the handler nor the loop.
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wakeUpWriter = ends[1];
+    const int reader = ends[0];
+    auto* notifier =
+        new QSocketNotifier(reader, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [reader] {
+        drain(reader);
+        quit();
+    });
+
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace tessellux::platform
