@@ -1,3 +1,4 @@
+#include "model/cellline.h"
 #include "model/conversions.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
@@ -8,6 +9,8 @@
 #include <limits>
 
 using namespace tessellux;
+
+Q_DECLARE_METATYPE(tessellux::GridCell)
 
 class tst_Model : public QObject {
     Q_OBJECT
@@ -38,6 +41,11 @@ private slots:
     void walksWrapAtTheRowEnd_data();
     void walksWrapAtTheRowEnd();
     void clearPlanesZeroesEveryEntryOnePerCallback();
+    void cellAtPoint_data();
+    void cellAtPoint();
+    void cellLine_data();
+    void cellLine();
+    void cellLinesAreStraightAndGapFree();
     void recreatingStateStartsAFreshDrawing();
     void randomFractionIsInUnitIntervalOnTheGrid();
     void scriptedRandomSourceReplacesTheClock();
@@ -254,6 +262,112 @@ void tst_Model::walksWrapAtTheRowEnd()
         if (step >= 40) painted << QString("%1,%2").arg(at.x).arg(at.y);
     }
     QCOMPARE(painted.join(' '), cells);
+}
+
+void tst_Model::cellAtPoint_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("onGrid");
+    QTest::newRow("origin") << 0.0 << 0.0 << 0 << 0 << true;
+    QTest::newRow("last pixel of the first dot") << 4.9 << 4.0 << 0 << 0 << true;
+    QTest::newRow("first pixel of the second dot") << 5.0 << 0.0 << 1 << 0 << true;
+    QTest::newRow("index 41 is column 0 of row 1") << 0.0 << 5.0 << 0 << 1 << true;
+    QTest::newRow("bottom-right pixel") << 199.0 << 199.0 << 39 << 39 << true;
+    QTest::newRow("fraction inside the right edge") << 199.9 << 0.0 << 39 << 0 << true;
+    QTest::newRow("right of the canvas") << 200.0 << 100.0 << 40 << 20 << false;
+    QTest::newRow("below the canvas") << 100.0 << 200.0 << 20 << 40 << false;
+    QTest::newRow("fraction left of the canvas: not column 0") << -0.5 << 10.0 << -1 << 2 << false;
+    QTest::newRow("above the canvas") << 10.0 << -1.0 << 2 << -1 << false;
+    QTest::newRow("two dots left") << -5.5 << 0.0 << -2 << 0 << false;
+}
+
+void tst_Model::cellAtPoint()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, onGrid);
+    const GridCell cell = tessellux::cellAtPoint(x, y);
+    QCOMPARE(cell.column, column);
+    QCOMPARE(cell.row, row);
+    QCOMPARE(isOnGrid(cell), onGrid);
+}
+
+namespace {
+
+QString cellsText(const std::vector<GridCell>& cells)
+{
+    QStringList text;
+    for (GridCell cell : cells) text << QString("%1,%2").arg(cell.column).arg(cell.row);
+    return text.join(' ');
+}
+
+}  // namespace
+
+void tst_Model::cellLine_data()
+{
+    QTest::addColumn<GridCell>("from");
+    QTest::addColumn<GridCell>("to");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("one cell") << GridCell{3, 4} << GridCell{3, 4} << "3,4";
+    QTest::newRow("neighbours") << GridCell{3, 4} << GridCell{4, 4} << "3,4 4,4";
+    QTest::newRow("along a row") << GridCell{0, 0} << GridCell{3, 0} << "0,0 1,0 2,0 3,0";
+    QTest::newRow("up a column") << GridCell{7, 3} << GridCell{7, 0} << "7,3 7,2 7,1 7,0";
+    QTest::newRow("diagonal") << GridCell{0, 0} << GridCell{3, 3} << "0,0 1,1 2,2 3,3";
+    QTest::newRow("other diagonal") << GridCell{3, 0} << GridCell{0, 3} << "3,0 2,1 1,2 0,3";
+    QTest::newRow("shallow") << GridCell{0, 0} << GridCell{5, 2} << "0,0 1,0 2,1 3,1 4,2 5,2";
+    QTest::newRow("steep, backwards")
+        << GridCell{2, 5} << GridCell{0, 0} << "2,5 2,4 1,3 1,2 0,1 0,0";
+    QTest::newRow("off the grid and back")
+        << GridCell{39, 10} << GridCell{41, 10} << "39,10 40,10 41,10";
+}
+
+void tst_Model::cellLine()
+{
+    QFETCH(GridCell, from);
+    QFETCH(GridCell, to);
+    QFETCH(QString, cells);
+    QCOMPARE(cellsText(tessellux::cellLine(from, to)), cells);
+}
+
+void tst_Model::cellLinesAreStraightAndGapFree()
+{
+    // Every pair of ends within a window around the grid, off-grid ones included.
+    const std::vector<int> coordinates = {-3, -1, 0, 1, 2, 7, 20, 38, 39, 40, 45};
+    for (int c0 : coordinates)
+        for (int r0 : coordinates)
+            for (int c1 : coordinates)
+                for (int r1 : coordinates) {
+                    const GridCell from{c0, r0};
+                    const GridCell to{c1, r1};
+                    const std::vector<GridCell> line = tessellux::cellLine(from, to);
+                    const QByteArray where = cellsText(line).toUtf8();
+                    QVERIFY2(line.front() == from && line.back() == to, where);
+                    // One cell per step of the longer axis: nothing doubled back or repeated.
+                    const int dc = c1 - c0;
+                    const int dr = r1 - r0;
+                    QVERIFY2(line.size() == std::size_t(std::max(std::abs(dc), std::abs(dr))) + 1,
+                             where);
+                    const int longer = std::max(std::abs(dc), std::abs(dr));
+                    for (std::size_t i = 0; i < line.size(); ++i) {
+                        if (i > 0) {
+                            const int stepC = std::abs(line[i].column - line[i - 1].column);
+                            const int stepR = std::abs(line[i].row - line[i - 1].row);
+                            QVERIFY2(std::max(stepC, stepR) == 1, where);
+                        }
+                        // Within half a cell of the true line on the shorter axis.
+                        if (longer == 0) continue;
+                        const double t = double(i) / longer;
+                        const double halfCell = 0.5 + 1e-9;
+                        QVERIFY2(std::abs(line[i].column - (c0 + t * dc)) <= halfCell &&
+                                     std::abs(line[i].row - (r0 + t * dr)) <= halfCell,
+                                 where);
+                    }
+                }
 }
 
 void tst_Model::clearPlanesZeroesEveryEntryOnePerCallback()
