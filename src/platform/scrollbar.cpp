@@ -43,6 +43,7 @@ void ScrollBar::paintEvent(QPaintEvent* event)
 
 void ScrollBar::keyPressEvent(QKeyEvent* event)
 {
+    if (runShiftedArrow(*event)) return;
     // A scroll bar's inverted controls keep the wheel and Page Up natural but turn the arrow
     // keys around; the arrows should move the thumb the way they point.
     switch (event->key()) {
@@ -51,6 +52,20 @@ void ScrollBar::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Left:
         case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
         default: QScrollBar::keyPressEvent(event);
+    }
+}
+
+bool ScrollBar::runShiftedArrow(const QKeyEvent& event)
+{
+    // The keypad's arrows carry a modifier of their own; only Shift counts.
+    if (!shiftedArrowHandler_ || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+        return false;
+    switch (event.key()) {
+        case Qt::Key_Right: shiftedArrowHandler_(1, 0); return true;
+        case Qt::Key_Left: shiftedArrowHandler_(-1, 0); return true;
+        case Qt::Key_Down: shiftedArrowHandler_(0, 1); return true;
+        case Qt::Key_Up: shiftedArrowHandler_(0, -1); return true;
+        default: return false;
     }
 }
 

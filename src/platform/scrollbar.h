@@ -28,6 +28,13 @@ public:
 
     void onValueChanged(std::function<void()> handler) { handler_ = std::move(handler); }
 
+    // An arrow key held with Shift, as the step it points: (1, 0) for Right, (0, -1) for Up.
+    // Without this handler Shift makes no difference to the arrows.
+    void onShiftedArrow(std::function<void(int dx, int dy)> handler)
+    {
+        shiftedArrowHandler_ = std::move(handler);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -35,7 +42,10 @@ protected:
 private:
     void valueDidChange();
 
+    bool runShiftedArrow(const QKeyEvent& event);
+
     std::function<void()> handler_;
+    std::function<void(int dx, int dy)> shiftedArrowHandler_;
     bool inHandler_ = false;
 };
 

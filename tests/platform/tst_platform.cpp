@@ -1,10 +1,12 @@
 #include "platform/background.h"
 #include "platform/canvas.h"
+#include "platform/cellcanvas.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/scrollbar.h"
 #include "platform/window.h"
+#include "pointersupport.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -110,6 +112,11 @@ private slots:
     void firstShowAsksForHandlerRepaint();
     void screenRefreshShowsImageWithoutRunningHandler();
     void yieldDeliversNoPostedEvent();
+    void cellCanvasReportsCells_data();
+    void cellCanvasReportsCells();
+    void cellCanvasShowsACrosshair();
+    void shiftedArrowsReachTheirHandler_data();
+    void shiftedArrowsReachTheirHandler();
 
     void sharedInstanceIsBuiltOnceAndOpened();
     void closingFromOwnHandlerForgetsAtOnce();
@@ -346,6 +353,94 @@ void tst_Platform::yieldDeliversNoPostedEvent()
     drainEvents();
     QCOMPARE(window.handlerRepaints, 1);
     QCOMPARE(clicks, 1);
+}
+
+void tst_Platform::cellCanvasReportsCells_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("press, drag, release")
+        << "press 12,3; move 13,4; move 17,3; move 17,9; release 17,9"
+        << "pressed 2,0; dragged 3,0; dragged 3,1; released";
+    QTest::newRow("moves within one cell report nothing")
+        << "press 10,10; move 14,14; move 10.5,10; release 14,10"
+        << "pressed 2,2; released";
+    QTest::newRow("dragged past the edges and back")
+        << "press 198,1; move 200,1; move 230,-1; move -0.5,100; move 0,100; release 0,100"
+        << "pressed 39,0; dragged 40,0; dragged 46,-1; dragged -1,20; dragged 0,20; released";
+    QTest::newRow("press off the grid starts nothing")
+        << "press 200,5; move 100,5; release 100,5; press -1,5; move 3,5; release 3,5"
+        << "";
+    QTest::newRow("right button draws nothing") << "right 50,50; move 60,60"
+                                                << "";
+    QTest::newRow("moves after the release report nothing") << "press 0,0; release 0,0; move 60,60"
+                                                            << "pressed 0,0; released";
+}
+
+void tst_Platform::cellCanvasReportsCells()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reported);
+    CellCanvas canvas(nullptr, "cells", {0, 0, 200, 200});
+    QStringList log;
+    auto text = [](GridCell cell) { return QString("%1,%2").arg(cell.column).arg(cell.row); };
+    canvas.onPointing({.pressed = [&](GridCell cell) { log << "pressed " + text(cell); },
+                       .dragged = [&](GridCell cell) { log << "dragged " + text(cell); },
+                       .released = [&] { log << "released"; }});
+    test::runPointerScript(canvas, script);
+    QCOMPARE(log.join("; "), reported);
+}
+
+void tst_Platform::cellCanvasShowsACrosshair()
+{
+    const CellCanvas cells(nullptr, "cells", {0, 0, 200, 200});
+    const Canvas plain(nullptr, "plain", {0, 0, 200, 200});
+    QCOMPARE(cells.cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(plain.cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_Platform::shiftedArrowsReachTheirHandler_data()
+{
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("value");
+    QTest::newRow("shift right") << true << int(Qt::Key_Right) << int(Qt::ShiftModifier) << "1,0"
+                                 << 50;
+    QTest::newRow("shift left") << true << int(Qt::Key_Left) << int(Qt::ShiftModifier) << "-1,0"
+                                << 50;
+    QTest::newRow("shift down") << true << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "0,1"
+                                << 50;
+    QTest::newRow("shift up") << true << int(Qt::Key_Up) << int(Qt::ShiftModifier) << "0,-1" << 50;
+    QTest::newRow("shift up on the keypad")
+        << true << int(Qt::Key_Up) << int(Qt::ShiftModifier | Qt::KeypadModifier) << "0,-1" << 50;
+    QTest::newRow("plain arrow steps the bar")
+        << true << int(Qt::Key_Right) << int(Qt::NoModifier) << "" << 51;
+    QTest::newRow("ctrl shift arrow is no shifted arrow")
+        << true << int(Qt::Key_Left) << int(Qt::ShiftModifier | Qt::ControlModifier) << "" << 49;
+    QTest::newRow("shift page down pages")
+        << true << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << "" << 60;
+    QTest::newRow("no handler: shift steps as plain")
+        << false << int(Qt::Key_Right) << int(Qt::ShiftModifier) << "" << 51;
+}
+
+void tst_Platform::shiftedArrowsReachTheirHandler()
+{
+    QFETCH(bool, handled);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, steps);
+    QFETCH(int, value);
+    TestDocument& window = TestDocument::shared();
+    ScrollBar* bar = makeBar(window.content(), "bar", ScrollBar::Reports::OnRelease);
+    bar->setValue(50);
+    QStringList seen;
+    if (handled)
+        bar->onShiftedArrow([&](int dx, int dy) { seen << QString("%1,%2").arg(dx).arg(dy); });
+    QTest::keyClick(bar, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(seen.join(' '), steps);
+    QCOMPARE(bar->value(), value);
 }
 
 void tst_Platform::sharedInstanceIsBuiltOnceAndOpened()
