@@ -53,7 +53,7 @@ void launch2::buildLayout()
     blueslider = new ScrollBar(c, "blueslider", Qt::Horizontal, {43, 84, 128, 15}, colorSlider);
     greenslider = new ScrollBar(c, "greenslider", Qt::Horizontal, {43, 146, 128, 15}, colorSlider);
     currentcanvas = new platform::Canvas(c, "currentcanvas", {9, 195, 160, 30});
-    leftmain = new platform::Canvas(c, "leftmain", {209, 19, 200, 200});
+    leftmain = new platform::CellCanvas(c, "leftmain", {209, 19, 200, 200});
 
     // Buttons and labels are named by their captions; the rest by what they are for.
     horscroll->setAccessibleName("Pen x");
@@ -87,6 +87,12 @@ void launch2::bindHandlers()
 
     leftmain->onPaint([this] { gridRepaint(); });
     currentcanvas->onPaint([this] { swatchRepaint(); });
+
+    leftmain->onPointing({.pressed = [this](GridCell cell) { strokePressed(cell); },
+                          .dragged = [this](GridCell cell) { strokeDragged(cell); },
+                          .released = [this] { stroke_.reset(); }});
+    for (platform::ScrollBar* bar : {horscroll, verscroll})
+        bar->onShiftedArrow([this](int columns, int rows) { penStepped(columns, rows); });
 }
 
 void launch2::opening()

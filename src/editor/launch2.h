@@ -1,10 +1,14 @@
 #pragma once
 
+#include "model/cellline.h"
 #include "model/sketchstate.h"
 #include "platform/canvas.h"
+#include "platform/cellcanvas.h"
 #include "platform/controls.h"
 #include "platform/scrollbar.h"
 #include "platform/window.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -39,7 +43,7 @@ public:
     platform::ScrollBar* blueslider;
     platform::ScrollBar* greenslider;
     platform::Canvas* currentcanvas;
-    platform::Canvas* leftmain;
+    platform::CellCanvas* leftmain;
 
     // Paints one 5 by 5 dot on leftmain.
     void fillDot(int x, int y, Rgb color)
@@ -81,6 +85,20 @@ private:
     void penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate);
     void colorMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
                     platform::FilledRect& levelBar);
+
+    // Drawing with the mouse, and Shift+arrow on a pen bar: the pen goes where the bars would
+    // take it, and the carried colour goes in through the sliders.
+    struct Stroke {
+        Rgb carried;
+        GridCell last;
+    };
+    void movePenTo(GridCell cell);
+    void paintThroughSliders(Rgb color);
+    void strokePressed(GridCell cell);
+    void strokeDragged(GridCell to);
+    void penStepped(int columns, int rows);
+
+    std::optional<Stroke> stroke_;
 };
 
 }  // namespace tessellux
