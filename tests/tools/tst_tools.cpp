@@ -1,9 +1,11 @@
+#include "about/about.h"
 #include "editor/launch2.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
+#include "pointersupport.h"
 #include "programsupport.h"
 #include "tools/warning.h"
 
@@ -106,6 +108,8 @@ private slots:
     void cancelSwatch();
     void editorRefusesClicksWhileDialogIsOpen();
     void returnAndEscapePressNothing();
+    void drawingRefusesPressesUnderAModalWindow_data();
+    void drawingRefusesPressesUnderAModalWindow();
 
 private:
     launch2* editor = nullptr;
@@ -419,6 +423,55 @@ void tst_Tools::returnAndEscapePressNothing()
     drainEvents();
     QCOMPARE(warning::existing(), dialog);
     QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+}
+
+void tst_Tools::drawingRefusesPressesUnderAModalWindow_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("Clear's dialog") << "clear";
+    QTest::newRow("About, from its button") << "aboutbutton";
+    QTest::newRow("About, from the menu") << "menu";
+}
+
+void tst_Tools::drawingRefusesPressesUnderAModalWindow()
+{
+    QFETCH(QString, opened);
+    setDot(0, 9, 9, 9);
+    editor->askForGridRepaint();
+    drainEvents();
+    platform::Window* modal = nullptr;
+    QPushButton* closer = nullptr;
+    if (opened == "clear") {
+        editor->clear->click();
+        modal = warning::existing();
+        closer = warning::existing()->cancel;
+    } else if (opened == "aboutbutton") {
+        editor->aboutbutton->click();
+        modal = about::existing();
+        closer = about::existing()->ok;
+    } else {
+        about& window = about::createIndependent();
+        modal = &window;
+        closer = window.ok;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(modal));
+    const QImage before = editor->leftmain->image();
+    test::runPointerScript(*editor->leftmain,
+                           "press 52,52; move 80,80; move 120,20; release 120,20");
+    QCOMPARE(beeps, 1);
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(editor->leftmain->image(), before);
+    for (int i = 1; i <= lastDot; ++i) QCOMPARE(dotColor(i), black);
+
+    // Once the window has gone, the canvas takes presses again.
+    closer->click();
+    drainEvents();
+    test::runPointerScript(*editor->leftmain, "press 52,52; move 57,52; release 57,52");
+    QCOMPARE(beeps, 1);
+    QCOMPARE(sketch().penX, 55);
+    QCOMPARE(sketch().penY, 50);
 }
 
 QTEST_MAIN(tst_Tools)
