@@ -47,6 +47,7 @@ class tst_E2E : public QObject {
 
 private slots:
     void drawAndQuitOnARealDisplay();
+    void dragTheMouseToDraw();
 };
 
 void tst_E2E::drawAndQuitOnARealDisplay()
@@ -225,6 +226,77 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void tst_E2E::dragTheMouseToDraw()
+{
+    VirtualDisplay display;
+    QVERIFY2(display.start(), "Xvfb did not start");
+    QTemporaryDir scratch;
+    QProcess program;
+    program.setProcessEnvironment(display.environment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setWorkingDirectory(scratch.path());
+    program.start(TESSELLUX_BINARY, {});
+    QVERIFY(program.waitForStarted());
+    const QByteArray editor = display.awaitWindow("Tessellux!");
+    QVERIFY2(!editor.isEmpty(), "the editor did not open");
+
+    std::optional<QPoint> canvas;
+    const QString shot = scratch.filePath("shot.png");
+    QVERIFY2(waitUntil([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
+             "no black canvas with the pen marker in its corner");
+    const QPoint content = *canvas - QPoint(209, 19);
+
+    // Red 50 for the pen's dot from five clicks in the red slider's track: the colour to carry.
+    const QRgb mixed = qRgb(50, 0, 0);
+    QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
+    QVERIFY2(
+        waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(2, 2)) == mixed; }),
+        "the slider did not color the pen's dot");
+
+    // Pressed on the pen's dot, then dragged in three jumps: a diagonal, a row, a column. Each
+    // jump is one motion event, far longer than a dot, and must leave no gaps.
+    auto cellCenter = [&](int c, int r) { return *canvas + QPoint(5 * c + 2, 5 * r + 2); };
+    auto move = [&](QPoint to) {
+        return display
+            .run("xdotool", {"mousemove", QString::number(to.x()), QString::number(to.y())})
+            .has_value();
+    };
+    QVERIFY(move(cellCenter(0, 0)));
+    QVERIFY(display.run("xdotool", {"mousedown", "1"}));
+    const QList<QPoint> jumps = {{10, 10}, {30, 10}, {30, 25}};
+    for (QPoint jump : jumps) {
+        QVERIFY(move(cellCenter(jump.x(), jump.y())));
+        QVERIFY2(waitUntil([&] {
+                     return display.screenshot(shot).pixel(cellCenter(jump.x(), jump.y())) == mixed;
+                 }),
+                 "the drag did not reach the cell it was moved to");
+    }
+    QVERIFY(display.run("xdotool", {"mouseup", "1"}));
+
+    auto onStroke = [](int c, int r) {
+        return (c == r && c <= 10) || (r == 10 && c >= 10 && c <= 30) ||
+               (c == 30 && r >= 10 && r <= 25);
+    };
+    const QImage screen = display.screenshot(shot);
+    auto cellShows = [&](int c, int r, QRgb color) {
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (screen.pixel(*canvas + QPoint(5 * c + x, 5 * r + y)) != color) return false;
+        return true;
+    };
+    QStringList wrong;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c)
+            if (!cellShows(c, r, onStroke(c, r) ? mixed : black))
+                wrong << QString("(%1,%2)").arg(c).arg(r);
+    QCOMPARE(wrong, QStringList());
+
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", editor}));
+    QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
+    QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 0);
 }
 
