@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/webaddress.h"
+#include "pointersupport.h"
 #include "programsupport.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
@@ -97,6 +98,7 @@ private:
     void act();
     void actOnEditor(launch2& editor);
     void actOnBar(platform::ScrollBar& bar);
+    void dragOnCanvas(platform::CellCanvas& canvas);
     void refusedClick(QWidget& target);
     void press(QAbstractButton& button);
     void pressKey(QWidget& window);
@@ -153,7 +155,13 @@ void tst_Soak::pressKey(QWidget& window)
     if (key == Qt::Key_Space && focus->objectName() == "quit") return;
     last = QString("key %1 on %2").arg(key).arg(focus->objectName());
     const bool control = key == Qt::Key_Z || key == Qt::Key_X ? pick(2) : false;
-    QTest::keyClick(focus, key, control ? Qt::ControlModifier : Qt::NoModifier);
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const Qt::KeyboardModifiers modifiers = control            ? Qt::ControlModifier
+                                            : arrow && pick(2) ? Qt::ShiftModifier
+                                                               : Qt::NoModifier;
+    if (modifiers == Qt::ShiftModifier) last += " with shift";
+    QTest::keyClick(focus, key, modifiers);
 }
 
 void tst_Soak::actOnBar(platform::ScrollBar& bar)
@@ -174,9 +182,20 @@ void tst_Soak::actOnBar(platform::ScrollBar& bar)
         bar, [&](int position) { return up ? position >= target : position <= target; }, [] {});
 }
 
+void tst_Soak::dragOnCanvas(platform::CellCanvas& canvas)
+{
+    // Now and then past the canvas's edges, where the pointer stays grabbed.
+    auto point = [this] { return QString("%1,%2").arg(pick(260) - 30).arg(pick(260) - 30); };
+    QString script = "press " + point();
+    for (int moves = pick(6); moves > 0; --moves) script += "; move " + point();
+    script += "; release " + point();
+    last = "drag " + script;
+    test::runPointerScript(canvas, script);
+}
+
 void tst_Soak::actOnEditor(launch2& editor)
 {
-    switch (pick(16)) {
+    switch (pick(18)) {
         case 0:
         case 1:
         case 2: actOnBar(*editor.horscroll); return;
@@ -204,6 +223,8 @@ void tst_Soak::actOnEditor(launch2& editor)
             last = "About menu item";
             editor.menuBar()->item("AppleAboutTessellux")->trigger();
             return;
+        case 15:
+        case 16: dragOnCanvas(*editor.leftmain); return;
         default: pressKey(editor); return;
     }
 }
@@ -217,9 +238,9 @@ void tst_Soak::act()
     }
     if (dialog) {
         if (launch2* editor = launch2::existing(); editor && pick(3) == 0) {
-            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll,
+            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll, editor->leftmain,
                                   editor->menuBar()->widget()};
-            refusedClick(*targets[pick(4)]);
+            refusedClick(*targets[pick(std::size(targets))]);
             return;
         }
         if (auto* confirm = dynamic_cast<warning*>(dialog)) {
