@@ -42,11 +42,6 @@ void CellCanvas::mouseMoveEvent(QMouseEvent* event)
 void CellCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !stroking_) return Canvas::mouseReleaseEvent(event);
-    endStroke();
-}
-
-void CellCanvas::endStroke()
-{
     stroking_ = false;
     if (pointing_.released) pointing_.released();
 }

@@ -33,8 +33,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void endStroke();
-
     Pointing pointing_;
     bool stroking_ = false;
     GridCell last_{};
