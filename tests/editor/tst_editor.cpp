@@ -19,14 +19,13 @@ namespace {
 constexpr Rgb black = 0x000000;
 constexpr Rgb red = 0xff0000;
 
-// The whole grid as text, one string a row: X where the colour is, _ elsewhere.
-template <class ColorAt>
-QStringList gridPicture(Rgb color, ColorAt colorAt)
+// The drawing as text, one string a row: X where a dot has the colour, _ elsewhere.
+QStringList planePicture(Rgb color)
 {
     QStringList picture;
     for (int r = 0; r < gridSide; ++r) {
         QString row;
-        for (int c = 0; c < gridSide; ++c) row += colorAt(c, r) == color ? 'X' : '_';
+        for (int c = 0; c < gridSide; ++c) row += dotColor(c + rowStride * r) == color ? 'X' : '_';
         picture << row;
     }
     return picture;
@@ -39,11 +38,6 @@ QStringList padded(QStringList rows, int firstRow = 0)
     while (rows.size() < gridSide) rows << QString();
     for (QString& row : rows) row = row.leftJustified(gridSide, '_');
     return rows;
-}
-
-QStringList planePicture(Rgb color)
-{
-    return gridPicture(color, [](int c, int r) { return dotColor(c + rowStride * r); });
 }
 
 }  // namespace
