@@ -29,9 +29,15 @@ namespace {
 class AnsweringDialogs : public platform::FileDialogs {
 public:
     QString path;
-    std::optional<QString> saveLocation(QWidget*, const QString&) override { return path; }
-    std::optional<QString> openLocation(QWidget*) override { return path; }
-    void reportSaveFailure(QWidget*, const QString&, const QString&) override {}
+    std::optional<QString> saveLocation(QWidget*, const platform::SaveDialog&) override
+    {
+        return path;
+    }
+    std::optional<QString> openLocation(QWidget*, const platform::OpenDialog&) override
+    {
+        return path;
+    }
+    void reportFailure(QWidget*, const QString&, const QString&) override {}
 };
 
 QTemporaryDir* scratch;

@@ -21,10 +21,11 @@ class SignalledDialogs : public test::ScriptedDialogs {
 public:
     int signal = 0;
 
-    std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) override
+    std::optional<QString> saveLocation(QWidget* parent,
+                                        const platform::SaveDialog& dialog) override
     {
         std::raise(signal);
-        return ScriptedDialogs::saveLocation(parent, proposedName);
+        return ScriptedDialogs::saveLocation(parent, dialog);
     }
 };
 

@@ -274,7 +274,8 @@ void tst_Files::saveThatFailsWhileWritingKeepsTheOldFile()
 
     QCOMPARE(contents(path), old);
     QCOMPARE(dialogs.failures.size(), 1);
-    QVERIFY(dialogs.failures[0].startsWith(path + ": "));
+    QVERIFY(dialogs.failures[0].startsWith("The drawing was not saved to \"" + path + "\"."));
+    QVERIFY(dialogs.failures[0].endsWith("Any file that was there is unchanged."));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({"drawing"}));
     QCOMPARE(sketch().dotIndex, 0);
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
