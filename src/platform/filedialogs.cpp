@@ -90,7 +90,12 @@ FileDialogs& fileDialogs()
 
 void setFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
 
-QString dialogFolder() { return rememberedFolder.isEmpty() ? QDir::homePath() : rememberedFolder; }
+QString dialogFolder()
+{
+    // A folder removed since would leave Qt to pick one, perhaps the program's own.
+    return !rememberedFolder.isEmpty() && QDir(rememberedFolder).exists() ? rememberedFolder
+                                                                          : QDir::homePath();
+}
 
 void rememberDialogFolder(const QString& chosenFile)
 {

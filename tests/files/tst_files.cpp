@@ -397,6 +397,10 @@ void tst_Files::dialogsOpenInTheFolderLastUsed()
     dialogs.answer.reset();
     editor->Save->click();
     QCOMPARE(dialogs.lastSave->folder, folder->filePath("loaded"));
+    // Once that folder is gone, home again.
+    QVERIFY(QDir(folder->filePath("loaded")).removeRecursively());
+    editor->Save->click();
+    QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
 }
 
 void tst_Files::saveRefusesWhatIsNotARegularFile_data()
