@@ -1,6 +1,7 @@
 // The editor's, viewer's and file commands, each measured next to the physical floor of the
 // work it does: filling a whole canvas, or moving the file's bytes in one call.
 
+#include "app/programwiring.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
@@ -256,6 +257,8 @@ int main(int argc, char** argv)
     scratch = &folder;
     platform::setFileDialogs(&dialogs);
     platform::setProgramFolder(folder.path());
+    // The buttons start their commands only once the program has bound them.
+    wireProgram();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
