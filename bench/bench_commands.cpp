@@ -38,7 +38,7 @@ public:
     {
         return path;
     }
-    void reportFailure(QWidget*, const QString&, const QString&) override {}
+    void showFailure(QWidget*, const QString&, const QString&) override {}
 };
 
 QTemporaryDir* scratch;

@@ -38,8 +38,7 @@ void saveTo(launch2& editor, const QString& path)
         platform::yieldToBackground);
     if (const std::optional<platform::WriteFailure> failure = platform::replaceFileContents(
             path, QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
-        platform::fileDialogs().reportFailure(&editor, saveTitle,
-                                              saveFailureMessage(path, *failure));
+        platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
 }
 
 void loadFrom(platform::InputFile& file)

@@ -71,9 +71,9 @@ public:
         return chosenFile(dialog);
     }
 
-    void reportFailure(QWidget* parent, const QString& title, const QString& message) override
+    void showFailure(QWidget* parent, const QString& title, const QString& text) override
     {
-        QMessageBox::warning(parent, title, message);
+        QMessageBox::warning(parent, title, text);
     }
 };
 

@@ -35,8 +35,8 @@ public:
     virtual std::optional<QString> saveLocation(QWidget* parent, const SaveDialog& dialog) = 0;
     // An existing file chosen by the user, or none when the user cancels.
     virtual std::optional<QString> openLocation(QWidget* parent, const OpenDialog& dialog) = 0;
-    // A warning the user dismisses.
-    virtual void reportFailure(QWidget* parent, const QString& title, const QString& message) = 0;
+    // A warning the user closes; the caller gives the words.
+    virtual void showFailure(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 FileDialogs& fileDialogs();

@@ -88,7 +88,7 @@ void tst_Signals::signalDuringSaveWaitsForTheSave()
     });
     QCOMPARE(status, 0);
     QVERIFY(savedBeforeQuit);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 QTEST_MAIN(tst_Signals)

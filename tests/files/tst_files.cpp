@@ -268,7 +268,7 @@ void tst_Files::blackDrawingIsTheLineZero4917Times()
     QCOMPARE(contents(path).size(), 14751);
     QCOMPARE(contents(path), expected);
     QVERIFY(QDir(folder->filePath("Data")).exists());
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 void tst_Files::saveThenLoadGivesBackTheDrawing()
@@ -325,9 +325,10 @@ void tst_Files::saveThatFailsWhileWritingKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &previous);
 
     QCOMPARE(contents(path), old);
-    QCOMPARE(dialogs.failures.size(), 1);
-    QVERIFY(dialogs.failures[0].startsWith("The drawing was not saved to \"" + path + "\"."));
-    QVERIFY(dialogs.failures[0].endsWith("Any file that was there is unchanged."));
+    QCOMPARE(dialogs.shownFailures.size(), 1);
+    QVERIFY(dialogs.shownFailures[0].startsWith("Save Data: The drawing was not saved to \"" +
+                                                path + "\"."));
+    QVERIFY(dialogs.shownFailures[0].endsWith("Any file that was there is unchanged."));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({"drawing"}));
     QCOMPARE(sketch().dotIndex, 0);
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
@@ -337,7 +338,7 @@ void tst_Files::saveThatCannotCreateTheFileReports()
 {
     const QString path = folder->filePath("no such folder/drawing");
     save(path);
-    QCOMPARE(dialogs.failures.size(), 1);
+    QCOMPARE(dialogs.shownFailures.size(), 1);
     QVERIFY(!QFile::exists(path));
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
 }
@@ -369,7 +370,7 @@ void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
     const QString path = folder->filePath("drawing");
     save(path);
     QCOMPARE(contents(path).size(), 14751);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
     QCOMPARE(contents(notAFolder), QByteArray("not a folder"));
 }
 
@@ -435,11 +436,11 @@ void tst_Files::saveRefusesWhatIsNotARegularFile()
     editor->horscroll->setValue(100);
     save(chosen);
 
-    QCOMPARE(dialogs.failureTitles, QStringList({"Save Data"}));
-    QCOMPARE(dialogs.failures,
-             QStringList({QString("The drawing was not saved to \"%1\".\n\nIt is not a regular "
-                                  "file.\n\nAny file that was there is unchanged.")
-                              .arg(chosen)}));
+    QCOMPARE(dialogs.shownFailures,
+             QStringList(
+                 {QString("Save Data: The drawing was not saved to \"%1\".\n\nIt is not a regular "
+                          "file.\n\nAny file that was there is unchanged.")
+                      .arg(chosen)}));
     QCOMPARE(entriesOf(folder->path()), before);
     QCOMPARE(statusOf(node).st_ino, nodeBefore.st_ino);
     QCOMPARE(statusOf(node).st_mode, nodeBefore.st_mode);
@@ -457,7 +458,7 @@ void tst_Files::saveThroughAHardLinkKeepsTheNamesTogether()
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     fillPattern();
     save(path);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
     QVERIFY(isFullDrawing(contents(other)));
     QCOMPARE(contents(path), contents(other));
     QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
@@ -471,7 +472,7 @@ void tst_Files::saveThroughASymbolicLinkReplacesItsTarget()
     writeFile(target, "old");
     QVERIFY(QFile::link(target, link));
     save(link);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
     QVERIFY(S_ISLNK(statusOf(link, false).st_mode));
     QCOMPARE(QFile::symLinkTarget(link), target);
     QVERIFY(isFullDrawing(contents(target)));
@@ -488,7 +489,7 @@ void tst_Files::saveKeepsOwnerGroupAndMode()
     if (root) QCOMPARE(::chown(name.constData(), test::nobody().user, test::nobody().group), 0);
     const struct stat before = statusOf(path);
     save(path);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
     QVERIFY(isFullDrawing(contents(path)));
     const struct stat after = statusOf(path);
     QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
@@ -531,7 +532,7 @@ void tst_Files::saveAsAnOrdinaryUser()
         if (!nobody.bound()) QSKIP("Root could not act as an ordinary user");
         save(path);
     }
-    QCOMPARE(dialogs.failures, QStringList());
+    QCOMPARE(dialogs.shownFailures, QStringList());
     QVERIFY(isFullDrawing(contents(path)));
     const struct stat after = statusOf(path);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -551,9 +552,10 @@ void tst_Files::inPlaceWriteThatFailsIsReported()
         SmallFileSizeLimit limit;
         save(path);
     }
-    QCOMPARE(dialogs.failures.size(), 1);
-    QVERIFY(dialogs.failures[0].startsWith("The drawing was not saved to \"" + path + "\"."));
-    QVERIFY(dialogs.failures[0].endsWith("The file there may now hold only part of it."));
+    QCOMPARE(dialogs.shownFailures.size(), 1);
+    QVERIFY(dialogs.shownFailures[0].startsWith("Save Data: The drawing was not saved to \"" +
+                                                path + "\"."));
+    QVERIFY(dialogs.shownFailures[0].endsWith("The file there may now hold only part of it."));
     QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
     QCOMPARE(sketch().dotIndex, 0);
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
@@ -671,7 +673,7 @@ void tst_Files::unopenableFileKeepsTheDrawing()
     load(what == "missing" ? folder->filePath("missing") : folder->path());
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
     QVERIFY(penIsHome());
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 void tst_Files::endlessDeviceLoadsAsBlack()

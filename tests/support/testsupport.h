@@ -154,15 +154,15 @@ inline int exitStatusAfter(const std::function<void()>& action)
 
 namespace tessellux::test {
 
-// Answers the file dialogs as a test says and records what they were asked and told.
+// Answers the file dialogs as a test says and records what they were asked and which
+// failure messages were shown, each as "title: text".
 class ScriptedDialogs : public platform::FileDialogs {
 public:
     std::optional<QString> answer;
     QString proposed;
     std::optional<platform::SaveDialog> lastSave;
     std::optional<platform::OpenDialog> lastOpen;
-    QStringList failureTitles;
-    QStringList failures;
+    QStringList shownFailures;
 
     std::optional<QString> saveLocation(QWidget*, const platform::SaveDialog& dialog) override
     {
@@ -175,10 +175,9 @@ public:
         lastOpen = dialog;
         return answer;
     }
-    void reportFailure(QWidget*, const QString& title, const QString& message) override
+    void showFailure(QWidget*, const QString& title, const QString& text) override
     {
-        failureTitles << title;
-        failures << message;
+        shownFailures << title + ": " + text;
     }
 };
 
