@@ -44,7 +44,8 @@ FileDialogs& fileDialogs();
 // Tests answer the dialogs here; nullptr restores the real ones. Not owned.
 void setFileDialogs(FileDialogs* dialogs);
 
-// The folder the file dialogs open in: the one last chosen in this run, else the user's home.
+// The folder the file dialogs open in: the one last chosen in this run while it exists, else
+// the user's home.
 // Nothing of it outlives the run.
 QString dialogFolder();
 // Remembers the folder of a chosen file; an empty path forgets it.
