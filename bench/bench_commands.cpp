@@ -1,6 +1,7 @@
 // The editor's, viewer's and file commands, each measured next to the physical floor of the
 // work it does: filling a whole canvas, or moving the file's bytes in one call.
 
+#include "app/programwiring.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
@@ -29,9 +30,15 @@ namespace {
 class AnsweringDialogs : public platform::FileDialogs {
 public:
     QString path;
-    std::optional<QString> saveLocation(QWidget*, const QString&) override { return path; }
-    std::optional<QString> openLocation(QWidget*) override { return path; }
-    void reportSaveFailure(QWidget*, const QString&, const QString&) override {}
+    std::optional<QString> saveLocation(QWidget*, const platform::SaveDialog&) override
+    {
+        return path;
+    }
+    std::optional<QString> openLocation(QWidget*, const platform::OpenDialog&) override
+    {
+        return path;
+    }
+    void showFailure(QWidget*, const QString&, const QString&) override {}
 };
 
 QTemporaryDir* scratch;
@@ -250,6 +257,8 @@ int main(int argc, char** argv)
     scratch = &folder;
     platform::setFileDialogs(&dialogs);
     platform::setProgramFolder(folder.path());
+    // The buttons start their commands only once the program has bound them.
+    wireProgram();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,28 +5,40 @@
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/files.h"
+#include "platform/replacefile.h"
 
 #include <QDir>
-#include <QSaveFile>
+
+#include <string>
 
 namespace tessellux {
 
 namespace {
 
-// The old file is replaced only once the whole new one is written; a failure says so.
+// The drawing file type has no extension, so the dialogs list every file.
+const QString drawingFileType = QStringLiteral("text (*)");
+const QString saveTitle = QStringLiteral("Save Data");
+
+QString saveFailureMessage(const QString& path, const platform::WriteFailure& failure)
+{
+    const QString outcome = failure.oldFileTouched
+                                ? QStringLiteral("The file there may now hold only part of it.")
+                                : QStringLiteral("Any file that was there is unchanged.");
+    return QString("The drawing was not saved to \"%1\".\n\n%2\n\n%3")
+        .arg(path, failure.reason, outcome);
+}
+
+// The whole file is made first: it is then written in one go, whichever way it is put in place.
 void saveTo(launch2& editor, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        platform::fileDialogs().reportSaveFailure(&editor, path, file.errorString());
-        return;
-    }
+    std::string bytes;
+    bytes.reserve(std::size_t(drawingFileLines) * 5);
     writeDrawing(
-        sketch(),
-        [&file](std::string_view lines) { file.write(lines.data(), qint64(lines.size())); },
+        sketch(), [&bytes](std::string_view lines) { bytes.append(lines); },
         platform::yieldToBackground);
-    if (!file.commit())
-        platform::fileDialogs().reportSaveFailure(&editor, path, file.errorString());
+    if (const std::optional<platform::WriteFailure> failure = platform::replaceFileContents(
+            path, QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
+        platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
 }
 
 void loadFrom(platform::InputFile& file)
@@ -40,8 +52,14 @@ void loadFrom(platform::InputFile& file)
 void saveData(launch2& editor)
 {
     QDir().mkdir(QDir(platform::programFolder()).filePath("Data"));
-    if (const std::optional<QString> path = platform::fileDialogs().saveLocation(&editor, "Data"))
+    const platform::SaveDialog dialog{.title = saveTitle,
+                                      .filter = drawingFileType,
+                                      .folder = platform::dialogFolder(),
+                                      .proposedName = "Data"};
+    if (const std::optional<QString> path = platform::fileDialogs().saveLocation(&editor, dialog)) {
+        platform::rememberDialogFolder(*path);
         saveTo(editor, *path);
+    }
 
     editor.askForGridRepaint();
     editor.setPenBarsHome();
@@ -50,7 +68,10 @@ void saveData(launch2& editor)
 
 void loadData(launch2& editor)
 {
-    if (const std::optional<QString> path = platform::fileDialogs().openLocation(&editor)) {
+    const platform::OpenDialog dialog{
+        .title = "Load Data", .filter = drawingFileType, .folder = platform::dialogFolder()};
+    if (const std::optional<QString> path = platform::fileDialogs().openLocation(&editor, dialog)) {
+        platform::rememberDialogFolder(*path);
         if (const std::unique_ptr<platform::InputFile> file = platform::InputFile::open(*path))
             loadFrom(*file);
     }

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,45 +12,9 @@ namespace tessellux::platform {
 
 namespace {
 
-// The drawing file type has no extension, so the dialogs list every file.
-const QString textFileType = QStringLiteral("text (*)");
-
-class StandardDialogs : public FileDialogs {
-public:
-    std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) override
-    {
-        const QString path =
-            QFileDialog::getSaveFileName(parent, "Save Data", proposedName, textFileType);
-        return path.isEmpty() ? std::nullopt : std::optional(path);
-    }
-
-    std::optional<QString> openLocation(QWidget* parent) override
-    {
-        const QString path = QFileDialog::getOpenFileName(parent, "Load Data", {}, textFileType);
-        return path.isEmpty() ? std::nullopt : std::optional(path);
-    }
-
-    void reportSaveFailure(QWidget* parent, const QString& path, const QString& reason) override
-    {
-        QMessageBox::warning(parent, "Save Data",
-                             QString("The drawing was not saved to \"%1\".\n\n%2\n\nAny file "
-                                     "that was there is unchanged.")
-                                 .arg(path, reason));
-    }
-};
-
-FileDialogs* installedDialogs = nullptr;
 QString programFolderOverride;
 
 }  // namespace
-
-FileDialogs& fileDialogs()
-{
-    static StandardDialogs standard;
-    return installedDialogs ? *installedDialogs : standard;
-}
-
-void setFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
 
 QString programFolder()
 {

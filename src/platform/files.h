@@ -10,20 +10,46 @@ class QWidget;
 
 namespace tessellux::platform {
 
+// What a save dialog shows: its title, the file types it lists ("text (*)"), the folder it
+// opens in and the name it proposes.
+struct SaveDialog {
+    QString title;
+    QString filter;
+    QString folder;
+    QString proposedName;
+};
+
+struct OpenDialog {
+    QString title;
+    QString filter;
+    QString folder;
+};
+
 // The standard dialogs behind a small interface, so tests can answer them without a person.
+// The commands give every word they show.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // The chosen location, or none when the user cancels. Replacing a file is confirmed.
-    virtual std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) = 0;
-    virtual std::optional<QString> openLocation(QWidget* parent) = 0;
-    virtual void reportSaveFailure(QWidget* parent, const QString& path, const QString& reason) = 0;
+    // The chosen location, or none when the user cancels. Replacing a file is confirmed; a
+    // location whose folder does not exist is refused and the dialog stays open.
+    virtual std::optional<QString> saveLocation(QWidget* parent, const SaveDialog& dialog) = 0;
+    // An existing file chosen by the user, or none when the user cancels.
+    virtual std::optional<QString> openLocation(QWidget* parent, const OpenDialog& dialog) = 0;
+    // A warning the user closes; the caller gives the words.
+    virtual void showFailure(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 FileDialogs& fileDialogs();
 
 // Tests answer the dialogs here; nullptr restores the real ones. Not owned.
 void setFileDialogs(FileDialogs* dialogs);
+
+// The folder the file dialogs open in: the one last chosen in this run while it exists, else
+// the user's home.
+// Nothing of it outlives the run.
+QString dialogFolder();
+// Remembers the folder of a chosen file; an empty path forgets it.
+void rememberDialogFolder(const QString& chosenFile);
 
 // The folder that holds the program; tests point it elsewhere.
 QString programFolder();

@@ -21,10 +21,11 @@ class SignalledDialogs : public test::ScriptedDialogs {
 public:
     int signal = 0;
 
-    std::optional<QString> saveLocation(QWidget* parent, const QString& proposedName) override
+    std::optional<QString> saveLocation(QWidget* parent,
+                                        const platform::SaveDialog& dialog) override
     {
         std::raise(signal);
-        return ScriptedDialogs::saveLocation(parent, proposedName);
+        return ScriptedDialogs::saveLocation(parent, dialog);
     }
 };
 
@@ -87,7 +88,7 @@ void tst_Signals::signalDuringSaveWaitsForTheSave()
     });
     QCOMPARE(status, 0);
     QVERIFY(savedBeforeQuit);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 QTEST_MAIN(tst_Signals)

@@ -1,6 +1,7 @@
 // Starts the real program on a virtual X display and works it with xdotool, as a person would,
 // reading the screen back through screenshots.
 
+#include "editorscreen.h"
 #include "virtualdisplay.h"
 
 #include <QDir>
@@ -22,23 +23,9 @@ using namespace std::chrono_literals;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
-constexpr QRgb black = 0xff000000;
-constexpr QRgb red = 0xffff0000;
-
-// The editor's canvas is found by its pen marker: a red 5 by 5 square in the top-left
-// corner of a 200 by 200 black square.
-std::optional<QPoint> findCanvas(const QImage& screen)
-{
-    for (int y = 0; y + 200 <= screen.height(); ++y) {
-        for (int x = 0; x + 200 <= screen.width(); ++x) {
-            if (screen.pixel(x, y) != red) continue;
-            if (screen.pixel(x + 5, y) == black && screen.pixel(x, y + 5) == black &&
-                screen.pixel(x + 4, y + 4) == red && screen.pixel(x + 199, y + 199) == black)
-                return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
+constexpr QRgb black = tessellux::test::screenBlack;
+constexpr QRgb red = tessellux::test::screenRed;
+using tessellux::test::findCanvas;
 
 }  // namespace
 

@@ -1,17 +1,22 @@
 #include "editor/launch2.h"
 #include "files/drawingfile.h"
 #include "model/sketchstate.h"
+#include "otheruser.h"
 #include "platform/files.h"
 #include "programsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstring>
 
 using namespace tessellux;
 using test::cellIs;
@@ -59,6 +64,43 @@ QStringList readLines(const QByteArray& text, std::size_t chunk, int count)
     return lines;
 }
 
+struct stat statusOf(const QString& path, bool followLinks = true)
+{
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(path);
+    (followLinks ? ::stat : ::lstat)(name.constData(), &status);
+    return status;
+}
+
+// Everything in a folder, special files and hidden ones too.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                  QDir::NoDotAndDotDot);
+}
+
+bool isFullDrawing(const QByteArray& bytes)
+{
+    return bytes.count("\r\n") == drawingFileLines && bytes.endsWith("\r\n");
+}
+
+// Makes writes past 4096 bytes fail part way, as a full disk would; root is not exempt.
+class SmallFileSizeLimit {
+public:
+    SmallFileSizeLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit small = previous_;
+        small.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+private:
+    rlimit previous_{};
+};
+
 long maxResidentKilobytes()
 {
     rusage usage{};
@@ -77,6 +119,7 @@ private slots:
         folder.emplace();
         platform::setProgramFolder(folder->path());
         platform::setFileDialogs(&dialogs);
+        platform::rememberDialogFolder({});
         dialogs = {};
         QVERIFY((editor = test::freshProgramEditor()));
     }
@@ -101,6 +144,15 @@ private slots:
     void saveThatCannotCreateTheFileReports();
     void cancelledSaveStillEndsAtHome();
     void dataFolderThatCannotBeMadeIsIgnored();
+    void dialogsOpenInTheFolderLastUsed();
+    void saveRefusesWhatIsNotARegularFile_data();
+    void saveRefusesWhatIsNotARegularFile();
+    void saveThroughAHardLinkKeepsTheNamesTogether();
+    void saveThroughASymbolicLinkReplacesItsTarget();
+    void saveKeepsOwnerGroupAndMode();
+    void saveAsAnOrdinaryUser_data();
+    void saveAsAnOrdinaryUser();
+    void inPlaceWriteThatFailsIsReported();
 
     void loadFixture_data();
     void loadFixture();
@@ -216,7 +268,7 @@ void tst_Files::blackDrawingIsTheLineZero4917Times()
     QCOMPARE(contents(path).size(), 14751);
     QCOMPARE(contents(path), expected);
     QVERIFY(QDir(folder->filePath("Data")).exists());
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 void tst_Files::saveThenLoadGivesBackTheDrawing()
@@ -273,8 +325,10 @@ void tst_Files::saveThatFailsWhileWritingKeepsTheOldFile()
     setrlimit(RLIMIT_FSIZE, &previous);
 
     QCOMPARE(contents(path), old);
-    QCOMPARE(dialogs.failures.size(), 1);
-    QVERIFY(dialogs.failures[0].startsWith(path + ": "));
+    QCOMPARE(dialogs.shownFailures.size(), 1);
+    QVERIFY(dialogs.shownFailures[0].startsWith("Save Data: The drawing was not saved to \"" +
+                                                path + "\"."));
+    QVERIFY(dialogs.shownFailures[0].endsWith("Any file that was there is unchanged."));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({"drawing"}));
     QCOMPARE(sketch().dotIndex, 0);
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
@@ -284,7 +338,7 @@ void tst_Files::saveThatCannotCreateTheFileReports()
 {
     const QString path = folder->filePath("no such folder/drawing");
     save(path);
-    QCOMPARE(dialogs.failures.size(), 1);
+    QCOMPARE(dialogs.shownFailures.size(), 1);
     QVERIFY(!QFile::exists(path));
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
 }
@@ -316,8 +370,195 @@ void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
     const QString path = folder->filePath("drawing");
     save(path);
     QCOMPARE(contents(path).size(), 14751);
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
     QCOMPARE(contents(notAFolder), QByteArray("not a folder"));
+}
+
+void tst_Files::dialogsOpenInTheFolderLastUsed()
+{
+    QDir(folder->path()).mkdir("saved");
+    QDir(folder->path()).mkdir("loaded");
+    dialogs.answer.reset();
+    editor->Save->click();
+    // Save made "Data" in the program's folder just before; the dialog is not sent there.
+    QVERIFY(dialogs.lastSave);
+    QCOMPARE(dialogs.lastSave->title, QString("Save Data"));
+    QCOMPARE(dialogs.lastSave->filter, QString("text (*)"));
+    QCOMPARE(dialogs.lastSave->proposedName, QString("Data"));
+    QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
+
+    save(folder->filePath("saved/drawing"));
+    QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
+    QVERIFY(QFile::copy(folder->filePath("saved/drawing"), folder->filePath("loaded/drawing")));
+    load(folder->filePath("loaded/drawing"));
+    QVERIFY(dialogs.lastOpen);
+    QCOMPARE(dialogs.lastOpen->title, QString("Load Data"));
+    QCOMPARE(dialogs.lastOpen->filter, QString("text (*)"));
+    QCOMPARE(dialogs.lastOpen->folder, folder->filePath("saved"));
+    dialogs.answer.reset();
+    editor->Save->click();
+    QCOMPARE(dialogs.lastSave->folder, folder->filePath("loaded"));
+    // Once that folder is gone, home again.
+    QVERIFY(QDir(folder->filePath("loaded")).removeRecursively());
+    editor->Save->click();
+    QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
+}
+
+void tst_Files::saveRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("device node") << "device";
+    QTest::newRow("symbolic link to a named pipe") << "link";
+}
+
+void tst_Files::saveRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    const QString node = folder->filePath("node");
+    const QByteArray nodeName = QFile::encodeName(node);
+    if (kind == "device") {
+        // A copy of /dev/null: writing into it would lose nothing, replacing it would.
+        if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP(qPrintable("Making a device node needs root: " + QString(std::strerror(errno))));
+    } else {
+        QCOMPARE(::mkfifo(nodeName.constData(), 0600), 0);
+    }
+    QString chosen = node;
+    if (kind == "link") {
+        chosen = folder->filePath("link");
+        QVERIFY(QFile::link(node, chosen));
+    }
+    // Save makes its folder "Data" first, whatever the dialog answers.
+    QDir(folder->path()).mkdir("Data");
+    const QStringList before = entriesOf(folder->path());
+    const struct stat nodeBefore = statusOf(node);
+    editor->horscroll->setValue(100);
+    save(chosen);
+
+    QCOMPARE(dialogs.shownFailures,
+             QStringList(
+                 {QString("Save Data: The drawing was not saved to \"%1\".\n\nIt is not a regular "
+                          "file.\n\nAny file that was there is unchanged.")
+                      .arg(chosen)}));
+    QCOMPARE(entriesOf(folder->path()), before);
+    QCOMPARE(statusOf(node).st_ino, nodeBefore.st_ino);
+    QCOMPARE(statusOf(node).st_mode, nodeBefore.st_mode);
+    if (kind == "link") QVERIFY(S_ISLNK(statusOf(chosen, false).st_mode));
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(sketch().dotIndex, 0);
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+}
+
+void tst_Files::saveThroughAHardLinkKeepsTheNamesTogether()
+{
+    const QString path = folder->filePath("drawing");
+    const QString other = folder->filePath("same drawing");
+    writeFile(path, QByteArray(40000, '9'));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    fillPattern();
+    save(path);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    QVERIFY(isFullDrawing(contents(other)));
+    QCOMPARE(contents(path), contents(other));
+    QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+    QCOMPARE(statusOf(path).st_nlink, nlink_t(2));
+}
+
+void tst_Files::saveThroughASymbolicLinkReplacesItsTarget()
+{
+    const QString target = folder->filePath("drawing");
+    const QString link = folder->filePath("link");
+    writeFile(target, "old");
+    QVERIFY(QFile::link(target, link));
+    save(link);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    QVERIFY(S_ISLNK(statusOf(link, false).st_mode));
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QVERIFY(isFullDrawing(contents(target)));
+    QCOMPARE(entriesOf(folder->path()), QStringList({"Data", "drawing", "link"}));
+}
+
+void tst_Files::saveKeepsOwnerGroupAndMode()
+{
+    const QString path = folder->filePath("drawing");
+    const QByteArray name = QFile::encodeName(path);
+    writeFile(path, "old");
+    QCOMPARE(::chmod(name.constData(), 02640), 0);
+    const bool root = geteuid() == 0;
+    if (root) QCOMPARE(::chown(name.constData(), test::nobody().user, test::nobody().group), 0);
+    const struct stat before = statusOf(path);
+    save(path);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    QVERIFY(isFullDrawing(contents(path)));
+    const struct stat after = statusOf(path);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!root) QSKIP("Giving a file to another user needs root; only the mode was checked");
+}
+
+void tst_Files::saveAsAnOrdinaryUser_data()
+{
+    QTest::addColumn<bool>("folderTakesNewFiles");
+    QTest::addColumn<bool>("ownedByRoot");
+    // The only place to write is the old file itself.
+    QTest::newRow("folder closed to new files, own file") << false << false;
+    // A new file could not be given the old one's owner.
+    QTest::newRow("open folder, root's file writable by all") << true << true;
+}
+
+void tst_Files::saveAsAnOrdinaryUser()
+{
+    QFETCH(bool, folderTakesNewFiles);
+    QFETCH(bool, ownedByRoot);
+    const bool root = geteuid() == 0;
+    if (ownedByRoot && !root) QSKIP("A file of another user can be made only by root");
+    const QString place = folder->filePath("place");
+    const QString path = place + "/drawing";
+    QVERIFY(QDir(folder->path()).mkdir("place"));
+    writeFile(path, QByteArray(40000, '9'));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chmod(name.constData(), ownedByRoot ? 0666 : 0644), 0);
+    if (root && !ownedByRoot)
+        QCOMPARE(::chown(name.constData(), test::nobody().user, test::nobody().group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(place).constData(), folderTakesNewFiles ? 0777 : 0555), 0);
+    const auto reopen = qScopeGuard([&] { ::chmod(QFile::encodeName(place).constData(), 0755); });
+    const struct stat before = statusOf(path);
+    fillPattern();
+    {
+        test::ActingAsNobody nobody;
+        if (!nobody.bound()) QSKIP("Root could not act as an ordinary user");
+        save(path);
+    }
+    QCOMPARE(dialogs.shownFailures, QStringList());
+    QVERIFY(isFullDrawing(contents(path)));
+    const struct stat after = statusOf(path);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(entriesOf(place), QStringList({"drawing"}));
+}
+
+void tst_Files::inPlaceWriteThatFailsIsReported()
+{
+    const QString path = folder->filePath("drawing");
+    const QString other = folder->filePath("same drawing");
+    writeFile(path, "old");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    fillPattern();
+    {
+        SmallFileSizeLimit limit;
+        save(path);
+    }
+    QCOMPARE(dialogs.shownFailures.size(), 1);
+    QVERIFY(dialogs.shownFailures[0].startsWith("Save Data: The drawing was not saved to \"" +
+                                                path + "\"."));
+    QVERIFY(dialogs.shownFailures[0].endsWith("The file there may now hold only part of it."));
+    QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
+    QCOMPARE(sketch().dotIndex, 0);
+    QVERIFY(editor->leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::loadFixture_data()
@@ -432,7 +673,7 @@ void tst_Files::unopenableFileKeepsTheDrawing()
     load(what == "missing" ? folder->filePath("missing") : folder->path());
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
     QVERIFY(penIsHome());
-    QVERIFY(dialogs.failures.isEmpty());
+    QVERIFY(dialogs.shownFailures.isEmpty());
 }
 
 void tst_Files::endlessDeviceLoadsAsBlack()

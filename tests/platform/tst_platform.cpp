@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 #include "platform/cellcanvas.h"
 #include "platform/controls.h"
+#include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/scrollbar.h"
@@ -10,11 +11,17 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessellux;
 using namespace tessellux::platform;
@@ -127,6 +134,9 @@ private slots:
 
     void clicksOnOtherWindowsBeepWhileModalIsVisible();
     void modalWindowItselfTakesClicks();
+
+    void saveDialogOpensInTheFolderWithTheProposedName();
+    void saveDialogRefusesAFolderThatDoesNotExist();
 
 private:
     int beeps = 0;
@@ -539,6 +549,78 @@ void tst_Platform::modalWindowItselfTakesClicks()
     QTest::mouseClick(dialog.button, Qt::LeftButton);
     QCOMPARE(presses, 1);
     QCOMPARE(beeps, 0);
+}
+
+namespace {
+
+QFileDialog* openFileDialog()
+{
+    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+}
+
+QLineEdit* nameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
+
+// Types a location into the open file dialog's name field and presses Return.
+void enterLocation(QFileDialog* dialog, const QString& location)
+{
+    nameField(dialog)->setText(location);
+    QTest::keyClick(nameField(dialog), Qt::Key_Return);
+}
+
+}  // namespace
+
+void tst_Platform::saveDialogOpensInTheFolderWithTheProposedName()
+{
+    // A folder of the proposed name beside it must not draw the dialog inside.
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("Data"));
+    QString title, shownFolder, shownName;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = openFileDialog();
+        if (!dialog) return;
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        shownFolder = dialog->directory().absolutePath();
+        shownName = nameField(dialog)->text();
+        dialog->reject();
+    });
+    const std::optional<QString> chosen = fileDialogs().saveLocation(
+        nullptr,
+        {.title = "Keep", .filter = "text (*)", .folder = folder.path(), .proposedName = "Data"});
+    QCOMPARE(chosen, std::nullopt);
+    QCOMPARE(title, QString("Keep"));
+    QCOMPARE(filters, QStringList({"text (*)"}));
+    QCOMPARE(shownFolder, folder.path());
+    QCOMPARE(shownName, QString("Data"));
+}
+
+void tst_Platform::saveDialogRefusesAFolderThatDoesNotExist()
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing/drawing");
+    QString message;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = openFileDialog();
+        if (!dialog) return;
+        // The refusal shows a message over the dialog; it is read and dismissed.
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+        });
+        enterLocation(dialog, missing);
+        stayedOpen = dialog->isVisible() && openFileDialog() == dialog;
+        enterLocation(dialog, folder.filePath("drawing"));
+    });
+    const std::optional<QString> chosen = fileDialogs().saveLocation(
+        nullptr,
+        {.title = "Keep", .filter = "text (*)", .folder = folder.path(), .proposedName = "Data"});
+    QVERIFY(stayedOpen);
+    QVERIFY2(message.contains(folder.filePath("missing")), qPrintable(message));
+    QCOMPARE(chosen, std::optional(folder.filePath("drawing")));
 }
 
 QTEST_MAIN(tst_Platform)

@@ -154,22 +154,30 @@ inline int exitStatusAfter(const std::function<void()>& action)
 
 namespace tessellux::test {
 
-// Answers the file dialogs as a test says and records what a save reported.
+// Answers the file dialogs as a test says and records what they were asked and which
+// failure messages were shown, each as "title: text".
 class ScriptedDialogs : public platform::FileDialogs {
 public:
     std::optional<QString> answer;
     QString proposed;
-    QStringList failures;
+    std::optional<platform::SaveDialog> lastSave;
+    std::optional<platform::OpenDialog> lastOpen;
+    QStringList shownFailures;
 
-    std::optional<QString> saveLocation(QWidget*, const QString& proposedName) override
+    std::optional<QString> saveLocation(QWidget*, const platform::SaveDialog& dialog) override
     {
-        proposed = proposedName;
+        lastSave = dialog;
+        proposed = dialog.proposedName;
         return answer;
     }
-    std::optional<QString> openLocation(QWidget*) override { return answer; }
-    void reportSaveFailure(QWidget*, const QString& path, const QString& reason) override
+    std::optional<QString> openLocation(QWidget*, const platform::OpenDialog& dialog) override
     {
-        failures << path + ": " + reason;
+        lastOpen = dialog;
+        return answer;
+    }
+    void showFailure(QWidget*, const QString& title, const QString& text) override
+    {
+        shownFailures << title + ": " + text;
     }
 };
 

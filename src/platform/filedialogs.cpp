@@ -1,0 +1,105 @@
+#include "files.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace tessellux::platform {
+
+namespace {
+
+// Qt's own dialog widgets, the same everywhere: a platform's native dialog could not be
+// told to refuse a missing folder, and some keep a history of their own on disk.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* parent, const SaveDialog& dialog)
+        : QFileDialog(parent, dialog.title, dialog.folder, dialog.filter)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        selectFile(dialog.proposedName);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty()) {
+            const QFileInfo file(chosen.first());
+            if (!file.isDir() && !file.absoluteDir().exists()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QString("%1\nThe folder does not exist.\nChoose a folder "
+                                             "that exists.")
+                                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+std::optional<QString> chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+class StandardDialogs : public FileDialogs {
+public:
+    StandardDialogs()
+    {
+        // Qt's file dialogs store their history and last folder in the user's configuration
+        // folder whenever one closes, with no way to turn that off. The program keeps no
+        // settings, so their settings go where no file can be made.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
+    }
+
+    std::optional<QString> saveLocation(QWidget* parent, const SaveDialog& request) override
+    {
+        SaveFileDialog dialog(parent, request);
+        return chosenFile(dialog);
+    }
+
+    std::optional<QString> openLocation(QWidget* parent, const OpenDialog& request) override
+    {
+        QFileDialog dialog(parent, request.title, request.folder, request.filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return chosenFile(dialog);
+    }
+
+    void showFailure(QWidget* parent, const QString& title, const QString& text) override
+    {
+        QMessageBox::warning(parent, title, text);
+    }
+};
+
+FileDialogs* installedDialogs = nullptr;
+QString rememberedFolder;
+
+}  // namespace
+
+FileDialogs& fileDialogs()
+{
+    static StandardDialogs standard;
+    return installedDialogs ? *installedDialogs : standard;
+}
+
+void setFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
+
+QString dialogFolder()
+{
+    // A folder removed since would leave Qt to pick one, perhaps the program's own.
+    return !rememberedFolder.isEmpty() && QDir(rememberedFolder).exists() ? rememberedFolder
+                                                                          : QDir::homePath();
+}
+
+void rememberDialogFolder(const QString& chosenFile)
+{
+    rememberedFolder = chosenFile.isEmpty() ? QString() : QFileInfo(chosenFile).absolutePath();
+}
+
+}  // namespace tessellux::platform
