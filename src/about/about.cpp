@@ -43,6 +43,7 @@ about::about()
     connect(gou, &QPushButton::clicked, this,
             [this] { platform::openWebAddress(aboutfield2->text()); });
     connect(ok, &QPushButton::clicked, this, &about::okPressed);
+    onCloseRequest([this] { ok->click(); });
 }
 
 about& about::createIndependent()

@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
         icon.addFile(file);
     // Every window takes the application's icon.
     QApplication::setWindowIcon(icon);
+    // The program ends only through Quit, whatever windows come and go.
+    QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();
     wireProgram();
     Window1::shared();

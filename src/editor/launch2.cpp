@@ -19,6 +19,7 @@ launch2::launch2() : SharedWindow({.title = "Tessellux!", .contentSize = {430, 3
     setObjectName("launch2");
     buildLayout();
     bindHandlers();
+    onCloseRequest([this] { quit->click(); });
 }
 
 void launch2::buildLayout()

@@ -30,6 +30,8 @@ public:
         if (!modal) return false;
         Window* target = owningWindow(static_cast<QWidget*>(receiver));
         if (target && target->isProgramModal()) return false;
+        // A window manager's close request is refused like a click; ignored, the window stays.
+        if (event->type() == QEvent::Close) event->ignore();
         if (opensSomething(event)) {
             beep();
             modal->raise();
@@ -58,7 +60,8 @@ private:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
             case QEvent::TouchBegin:
-            case QEvent::TabletPress: return true;
+            case QEvent::TabletPress:
+            case QEvent::Close: return true;
             case QEvent::ContextMenu:
                 return static_cast<const QContextMenuEvent*>(event)->reason() !=
                        QContextMenuEvent::Mouse;
@@ -86,7 +89,8 @@ private:
             case QEvent::MouseMove:
             case QEvent::Wheel:
             case QEvent::KeyPress:
-            case QEvent::KeyRelease: return true;
+            case QEvent::KeyRelease:
+            case QEvent::Close: return true;
             default: return false;
         }
     }

@@ -2,13 +2,16 @@
 
 #include "menus.h"
 #include "modality.h"
+#include "placement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tessellux::platform {
 
@@ -16,8 +19,26 @@ namespace {
 
 Qt::WindowFlags flagsFor(Window::Kind kind)
 {
-    const Qt::WindowFlags base = kind == Window::Kind::Document ? Qt::Window : Qt::Dialog;
-    return base | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // No close or zoom box of our own. The close hint only lets the window manager ask for a
+    // close (X11 window managers drop Alt+F4 otherwise) and the request runs the way out.
+    const Qt::WindowFlags frame =
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (kind == Window::Kind::Document) return Qt::Window | frame | Qt::WindowMinimizeButtonHint;
+    return Qt::Dialog | frame;
+}
+
+bool onWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
+
+// The document window a dialog opens over: the one in front, else the one that is showing.
+Window* openerOfDialog()
+{
+    auto* active = qobject_cast<Window*>(QApplication::activeWindow());
+    if (active && !active->isProgramModal()) return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(widget);
+        if (window && !window->isProgramModal() && window->isVisible()) return window;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -48,6 +69,9 @@ Window::Window(const Frame& frame)
 
     if (isProgramModal()) {
         registerProgramModal(this);
+        // The refusal and its beep stay the program's own; Qt's modality only tells the
+        // compositor, which would otherwise let the dialog fall behind its editor.
+        if (onWayland()) setWindowModality(Qt::ApplicationModal);
         // Dialogs carry no menu bar, yet Ctrl+Q quits from every window.
         auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
         connect(quitKey, &QShortcut::activated, this, &quit);
@@ -63,14 +87,41 @@ void Window::installMenuBar(const std::vector<Menu>& menus)
 void Window::open()
 {
     opening();
-    if (visibleOnCreation_) show();
+    if (!visibleOnCreation_) return;
+    layout()->activate();
+    if (isProgramModal()) {
+        if (Window* opener = openerOfDialog()) {
+            create();
+            windowHandle()->setTransientParent(opener->windowHandle());
+        }
+    } else {
+        takeRememberedPlace(*this);
+    }
+    show();
 }
 
 void Window::closeWindow()
 {
     forgetShared();
+    if (!isProgramModal() && isVisible()) rememberPlace(*this);
     hide();
     deleteLater();
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    // Ignored: the way out closes the window itself when it means to.
+    event->ignore();
+    if (wayOut_) wayOut_();
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Designed at one size: a maximise or fullscreen request leaves the window as it was.
+    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & grown) setWindowState(windowState() & ~grown);
 }
 
 void Window::destroyAll()
@@ -81,6 +132,7 @@ void Window::destroyAll()
         if (auto* window = qobject_cast<Window*>(widget)) windows.emplace_back(window);
     }
     for (const QPointer<Window>& window : windows) delete window.data();
+    forgetRememberedPlace();
 }
 
 void quit() { QCoreApplication::exit(0); }

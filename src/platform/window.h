@@ -14,8 +14,9 @@ namespace tessellux::platform {
 class MenuBar;
 struct Menu;
 
-// A fixed-size top-level window without close, minimise or maximise box. Controls live on
-// content(), which has exactly the designed size; a menu bar, where there is one, sits above.
+// A fixed-size top-level window without close or maximise box; document windows can be
+// minimised. Controls live on content(), which has exactly the designed size; a menu bar, where
+// there is one, sits above. Modal dialogs are transient for the window that opened them.
 class Window : public QWidget {
     Q_OBJECT
 
@@ -43,6 +44,11 @@ public:
     // Runs the opening step, then shows the window if its class is visible on creation.
     void open();
 
+    // What a close request from the window manager (Alt+F4, a task bar, a Wayland frame) does:
+    // the window's own way out. Without one the request is ignored; either way the window is
+    // never just hidden.
+    void onCloseRequest(std::function<void()> wayOut) { wayOut_ = std::move(wayOut); }
+
     // Every open window of the program, shared or not, is deleted without running anything.
     static void destroyAll();
 
@@ -53,6 +59,9 @@ public:
     void installMenuBar(const std::vector<Menu>& menus);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
     virtual void opening() {}
     virtual void forgetShared() {}
 
@@ -61,6 +70,7 @@ private:
     MenuBar* menuBar_ = nullptr;
     Kind kind_;
     bool visibleOnCreation_;
+    std::function<void()> wayOut_;
 };
 
 // One shared instance per window class, built with its controls and opened on first

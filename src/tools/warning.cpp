@@ -29,6 +29,7 @@ warning::warning()
 
     connect(proceed, &QPushButton::clicked, this, &warning::proceedPressed);
     connect(cancel, &QPushButton::clicked, this, &warning::cancelPressed);
+    onCloseRequest([this] { cancel->click(); });
 }
 
 void warning::proceedPressed()

@@ -31,6 +31,7 @@ launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = 
     connect(view, &QPushButton::clicked, this, &launch3::viewPressed);
     connect(rotate, &QPushButton::clicked, this, &launch3::rotatePressed);
     connect(close, &QPushButton::clicked, this, &launch3::closePressed);
+    onCloseRequest([this] { close->click(); });
 }
 
 void launch3::opening() { rotate->setEnabled(false); }

@@ -88,7 +88,7 @@ void tst_About::fieldCannotBeEdited()
     editor->aboutbutton->click();
     QLineEdit* field = about::existing()->aboutfield2;
     QVERIFY(field->isReadOnly());
-    QVERIFY(QTest::qWaitForWindowActive(about::existing()));
+    QTRY_COMPARE(QApplication::activeWindow(), about::existing());
     field->setFocus();
     QTest::keyClicks(field, "xyz");
     QTest::keyClick(field, Qt::Key_Backspace);
@@ -137,7 +137,8 @@ void tst_About::returnPressesOk()
 {
     editor->aboutbutton->click();
     about* window = about::existing();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    // A transient dialog counts as active while its editor has the focus: wait for the focus.
+    QTRY_COMPARE(QApplication::activeWindow(), window);
     window->gou->setFocus();
     QTest::keyClick(window->gou, Qt::Key_Return);
     QCOMPARE(about::existing(), nullptr);

@@ -490,8 +490,10 @@ void tst_Platform::contentAreaHasDesignedSizeBelowMenuBar()
     QCOMPARE(window.content()->y(), window.menuBar()->widget()->height());
     QCOMPARE(window.size(), QSize(300, 200 + window.menuBar()->widget()->height()));
     QCOMPARE(window.minimumSize(), window.maximumSize());
-    QVERIFY(!(window.windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!(window.windowFlags() & Qt::WindowMinMaxButtonsHint));
+    // A document window can be minimised, never maximised. The close hint draws no close box
+    // of ours: it lets the window manager ask, and the request runs the window's way out.
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
 }
 
 void tst_Platform::menuEnablingProtocol()

@@ -416,7 +416,8 @@ void tst_Tools::returnAndEscapePressNothing()
     setDot(0, 9, 9, 9);
     editor->clear->click();
     warning* dialog = warning::existing();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    // A transient dialog counts as active while its editor has the focus: wait for the focus.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QTest::keyClick(dialog, Qt::Key_Return);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTest::keyClick(dialog->proceed, Qt::Key_Return);

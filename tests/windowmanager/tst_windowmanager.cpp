@@ -1,0 +1,354 @@
+// What the window manager may ask of the program's windows: to close them, to grow them, to
+// minimise them; and where it shows dialogs and the editor and viewer that replace each other.
+
+#include "about/about.h"
+#include "app/window1.h"
+#include "editor/launch2.h"
+#include "model/sketchstate.h"
+#include "platform/modality.h"
+#include "testsupport.h"
+#include "tools/warning.h"
+#include "viewer/launch3.h"
+
+#include <QtTest/qtestspontaneevent.h>
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+using namespace tessellux;
+using test::cellIs;
+using test::drainEvents;
+using test::setDot;
+
+namespace {
+
+// What a window manager's close request delivers: a spontaneous close event, through the
+// window's native window where it has one. True if the window accepted it.
+bool requestClose(QWidget& window)
+{
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    if (QWindow* native = window.windowHandle())
+        QCoreApplication::sendEvent(native, &event);
+    else
+        QCoreApplication::sendEvent(&window, &event);
+    return event.isAccepted();
+}
+
+// Runs the action in the event loop; 0 if it quit the program, 7 if the loop ran on.
+int statusAfter(const std::function<void()>& action)
+{
+    return test::exitStatusAfter([action] {
+        action();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+}
+
+// A window of the program's own that is alive is on screen: a close request never leaves one
+// hidden, where the next reference would find it but nobody could see it.
+QStringList hiddenButAlive()
+{
+    QStringList hidden;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<platform::Window*>(widget);
+        if (window && window != Window1::existing() && !window->isVisible())
+            hidden << window->objectName();
+    }
+    return hidden;
+}
+
+}  // namespace
+
+class tst_WindowManager : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        test::freshProgram();
+        Window1::shared();
+        editor = launch2::existing();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        drainEvents();
+        beeps = 0;
+        platform::setBeepHandler([this] { ++beeps; });
+    }
+    void cleanup()
+    {
+        platform::setBeepHandler({});
+        drainEvents();
+        QVERIFY2(hiddenButAlive().isEmpty(), qPrintable(hiddenButAlive().join(", ")));
+    }
+
+    void closeRequestOnTheEditorQuits();
+    void closeRequestOnTheViewerBringsBackTheEditor();
+    void closeRequestOnTheWarningCancels();
+    void closeRequestOnAboutPressesOk_data();
+    void closeRequestOnAboutPressesOk();
+    void closeRequestOnWindow1IsIgnored();
+    void closeRequestOnTheEditorBeepsWhileAModalIsUp_data();
+    void closeRequestOnTheEditorBeepsWhileAModalIsUp();
+
+    void growingLeavesTheDesignedSize_data();
+    void growingLeavesTheDesignedSize();
+    void minimisedEditorComesBackIntact();
+    void dialogsAreTransientForTheEditor_data();
+    void dialogsAreTransientForTheEditor();
+    void viewerAndEditorTakeEachOthersPlace();
+    void viewerStaysOnTheScreen();
+
+private:
+    launch2* editor = nullptr;
+    int beeps = 0;
+};
+
+void tst_WindowManager::closeRequestOnTheEditorQuits()
+{
+    bool accepted = true;
+    QCOMPARE(statusAfter([&] { accepted = requestClose(*editor); }), 0);
+    QVERIFY(!accepted);
+    QCOMPARE(beeps, 0);
+}
+
+void tst_WindowManager::closeRequestOnTheViewerBringsBackTheEditor()
+{
+    setDot(0, 10, 20, 30);
+    setDot(dotIndexAt(100, 50), 200, 0, 0);
+    editor->horscroll->setValue(100);
+    editor->view->click();
+    launch3* viewer = launch3::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    viewer->view->click();
+
+    QCOMPARE(statusAfter([&] { QVERIFY(!requestClose(*viewer)); }), 7);
+    drainEvents();
+    QCOMPARE(launch3::existing(), nullptr);
+    launch2* back = launch2::existing();
+    QVERIFY(back);
+    QVERIFY(back->isVisible());
+    QVERIFY(penIsHome());
+    QCOMPARE(back->horscroll->value(), 0);
+    QCOMPARE(back->redslider->value(), 10);
+    QCOMPARE(back->greenslider->value(), 20);
+    QCOMPARE(back->blueslider->value(), 30);
+    QCOMPARE(test::wrongCells(*back->leftmain, test::repaintedCell), QStringList());
+}
+
+void tst_WindowManager::closeRequestOnTheWarningCancels()
+{
+    setDot(0, 9, 9, 9);
+    setDot(5, 0, 80, 0);
+    editor->horscroll->setValue(25);
+    editor->clear->click();
+    warning* dialog = warning::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+    QVERIFY(!requestClose(*dialog));
+    QCOMPARE(warning::existing(), nullptr);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+    QCOMPARE(dotColor(5), packRgb(0, 80, 0));
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->redslider->value(), 9);
+    drainEvents();
+    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
+
+    // The editor takes clicks again, and Clear opens a fresh dialog.
+    editor->clear->click();
+    QVERIFY(warning::existing());
+    QVERIFY(QTest::qWaitForWindowExposed(warning::existing()));
+    QTest::mouseClick(editor->insta, Qt::LeftButton);
+    QCOMPARE(beeps, 1);
+    warning::existing()->proceed->click();
+    QCOMPARE(dotColor(0), packRgb(0, 0, 0));
+}
+
+void tst_WindowManager::closeRequestOnAboutPressesOk_data()
+{
+    QTest::addColumn<bool>("independent");
+    QTest::newRow("shared, from About!") << false;
+    QTest::newRow("independent, from the menu") << true;
+}
+
+void tst_WindowManager::closeRequestOnAboutPressesOk()
+{
+    QFETCH(bool, independent);
+    editor->horscroll->setValue(50);
+    editor->verscroll->setValue(20);
+    about* window = independent ? &about::createIndependent() : &about::shared();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<about> guard(window);
+
+    QVERIFY(!requestClose(*window));
+    QCOMPARE(about::existing(), nullptr);
+    QVERIFY(penIsHome());
+    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(editor->verscroll->value(), 0);
+    drainEvents();
+    QVERIFY(guard.isNull());
+
+    editor->aboutbutton->click();
+    QVERIFY(about::existing());
+    QVERIFY(about::existing()->isVisible());
+    about::existing()->ok->click();
+}
+
+void tst_WindowManager::closeRequestOnWindow1IsIgnored()
+{
+    Window1* start = Window1::existing();
+    QCOMPARE(statusAfter([&] { QVERIFY(!requestClose(*start)); }), 7);
+    QCOMPARE(Window1::existing(), start);
+    QVERIFY(!start->isVisible());
+    QCOMPARE(launch2::existing(), editor);
+    QVERIFY(editor->isVisible());
+}
+
+void tst_WindowManager::closeRequestOnTheEditorBeepsWhileAModalIsUp_data()
+{
+    QTest::addColumn<bool>("aboutWindow");
+    QTest::newRow("warning") << false;
+    QTest::newRow("about") << true;
+}
+
+void tst_WindowManager::closeRequestOnTheEditorBeepsWhileAModalIsUp()
+{
+    QFETCH(bool, aboutWindow);
+    platform::Window* modal = aboutWindow ? static_cast<platform::Window*>(&about::shared())
+                                          : static_cast<platform::Window*>(&warning::shared());
+    QVERIFY(QTest::qWaitForWindowExposed(modal));
+
+    QCOMPARE(statusAfter([&] { QVERIFY(!requestClose(*editor)); }), 7);
+    QCOMPARE(beeps, 1);
+    QCOMPARE(launch2::existing(), editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(modal->isVisible());
+
+    // The dialog's own close request still goes its way out.
+    QVERIFY(!requestClose(*modal));
+    drainEvents();
+    QCOMPARE(warning::existing(), nullptr);
+    QCOMPARE(about::existing(), nullptr);
+    QCOMPARE(beeps, 1);
+}
+
+void tst_WindowManager::growingLeavesTheDesignedSize_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<int>("state");
+    QTest::newRow("editor maximised") << false << int(Qt::WindowMaximized);
+    QTest::newRow("editor full screen") << false << int(Qt::WindowFullScreen);
+    QTest::newRow("viewer maximised") << true << int(Qt::WindowMaximized);
+    QTest::newRow("viewer full screen") << true << int(Qt::WindowFullScreen);
+}
+
+void tst_WindowManager::growingLeavesTheDesignedSize()
+{
+    QFETCH(bool, viewer);
+    QFETCH(int, state);
+    if (viewer) editor->view->click();
+    platform::Window* window =
+        viewer ? static_cast<platform::Window*>(launch3::existing()) : editor;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QRect before = window->geometry();
+    const QPoint content = window->content()->mapToGlobal(QPoint());
+
+    window->setWindowState(Qt::WindowStates(state));
+    drainEvents();
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(window->geometry(), before);
+    QCOMPARE(window->content()->mapToGlobal(QPoint()), content);
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+}
+
+void tst_WindowManager::minimisedEditorComesBackIntact()
+{
+    setDot(dotIndexAt(100, 50), 200, 0, 0);
+    editor->horscroll->setValue(100);
+    editor->verscroll->setValue(50);
+    editor->redslider->setValue(120);
+    drainEvents();
+    const QImage picture = editor->content()->grab().toImage();
+
+    editor->showMinimized();
+    QTRY_VERIFY(editor->isMinimized());
+    editor->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    drainEvents();
+    QVERIFY(!editor->isMinimized());
+    QCOMPARE(launch2::existing(), editor);
+    QCOMPARE(sketch().dotIndex, dotIndexAt(100, 50));
+    QCOMPARE(editor->content()->grab().toImage(), picture);
+}
+
+void tst_WindowManager::dialogsAreTransientForTheEditor_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("warning, from Clear") << "warning";
+    QTest::newRow("shared About, from About!") << "about";
+    QTest::newRow("independent About, from the menu") << "independent";
+}
+
+void tst_WindowManager::dialogsAreTransientForTheEditor()
+{
+    QFETCH(QString, dialog);
+    platform::Window* window = nullptr;
+    if (dialog == "warning") {
+        editor->clear->click();
+        window = warning::existing();
+    } else if (dialog == "about") {
+        editor->aboutbutton->click();
+        window = about::existing();
+    } else {
+        window = &about::createIndependent();
+    }
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowHandle()->transientParent(), editor->windowHandle());
+    // Dialogs go with their editor: no minimise button, and no maximise anywhere.
+    QVERIFY(!(window->windowFlags() & Qt::WindowMinMaxButtonsHint));
+    QVERIFY(editor->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(editor->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!requestClose(*window));
+    drainEvents();
+}
+
+void tst_WindowManager::viewerAndEditorTakeEachOthersPlace()
+{
+    editor->move(150, 90);
+    QTRY_COMPARE(editor->pos(), QPoint(150, 90));
+    const QPoint editorCentre = editor->frameGeometry().center();
+    editor->view->click();
+    launch3* viewer = launch3::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->frameGeometry().center(), editorCentre);
+
+    viewer->move(200, 120);
+    QTRY_COMPARE(viewer->pos(), QPoint(200, 120));
+    const QPoint viewerCentre = viewer->frameGeometry().center();
+    viewer->close->click();
+    launch2* back = launch2::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(back));
+    QCOMPARE(back->frameGeometry().center(), viewerCentre);
+}
+
+void tst_WindowManager::viewerStaysOnTheScreen()
+{
+    editor->move(0, 0);
+    QTRY_COMPARE(editor->pos(), QPoint(0, 0));
+    editor->view->click();
+    launch3* viewer = launch3::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QRect screen = viewer->screen()->availableGeometry();
+    QVERIFY2(screen.contains(viewer->frameGeometry()), qPrintable(QString("%1,%2 %3x%4")
+                                                                      .arg(viewer->x())
+                                                                      .arg(viewer->y())
+                                                                      .arg(viewer->width())
+                                                                      .arg(viewer->height())));
+    QCOMPARE(viewer->pos(), QPoint(0, 0));
+}
+
+QTEST_MAIN(tst_WindowManager)
+#include "tst_windowmanager.moc"
