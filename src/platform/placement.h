@@ -11,4 +11,7 @@ void rememberPlace(const QWidget& closing);
 void takeRememberedPlace(QWidget& opening);
 void forgetRememberedPlace();
 
+// A dialog opens centred over the window that opened it, whatever the window manager's habit.
+void centreOver(QWidget& dialog, const QWidget& opener);
+
 }  // namespace tessellux::platform

@@ -91,6 +91,7 @@ void Window::open()
     layout()->activate();
     if (isProgramModal()) {
         if (Window* opener = openerOfDialog()) {
+            centreOver(*this, *opener);
             create();
             windowHandle()->setTransientParent(opener->windowHandle());
         }
@@ -120,8 +121,21 @@ void Window::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
     // Designed at one size: a maximise or fullscreen request leaves the window as it was.
-    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (windowState() & grown) setWindowState(windowState() & ~grown);
+    Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    // A dialog goes down only with the window it belongs to.
+    if (isProgramModal() && !transientParentIsMinimised()) refused |= Qt::WindowMinimized;
+    if (!(windowState() & refused)) return;
+    // A window system that insists at once (a kiosk shell) has its way: Wayland keeps the
+    // size within the window's own limits, and refusing again would never end.
+    if (!refusedRecently_.hasExpired()) return;
+    refusedRecently_.setRemainingTime(std::chrono::milliseconds(500));
+    setWindowState(windowState() & ~refused);
+}
+
+bool Window::transientParentIsMinimised() const
+{
+    const QWindow* parent = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    return parent && parent->windowStates().testFlag(Qt::WindowMinimized);
 }
 
 void Window::destroyAll()

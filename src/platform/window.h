@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -66,11 +67,14 @@ protected:
     virtual void forgetShared() {}
 
 private:
+    bool transientParentIsMinimised() const;
+
     QWidget* content_;
     MenuBar* menuBar_ = nullptr;
     Kind kind_;
     bool visibleOnCreation_;
     std::function<void()> wayOut_;
+    QDeadlineTimer refusedRecently_;
 };
 
 // One shared instance per window class, built with its controls and opened on first

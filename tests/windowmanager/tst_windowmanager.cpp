@@ -95,8 +95,8 @@ private slots:
     void growingLeavesTheDesignedSize_data();
     void growingLeavesTheDesignedSize();
     void minimisedEditorComesBackIntact();
-    void dialogsAreTransientForTheEditor_data();
-    void dialogsAreTransientForTheEditor();
+    void dialogsAreTransientForAndOverTheEditor_data();
+    void dialogsAreTransientForAndOverTheEditor();
     void viewerAndEditorTakeEachOthersPlace();
     void viewerStaysOnTheScreen();
 
@@ -283,7 +283,7 @@ void tst_WindowManager::minimisedEditorComesBackIntact()
     QCOMPARE(editor->content()->grab().toImage(), picture);
 }
 
-void tst_WindowManager::dialogsAreTransientForTheEditor_data()
+void tst_WindowManager::dialogsAreTransientForAndOverTheEditor_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::newRow("warning, from Clear") << "warning";
@@ -291,9 +291,11 @@ void tst_WindowManager::dialogsAreTransientForTheEditor_data()
     QTest::newRow("independent About, from the menu") << "independent";
 }
 
-void tst_WindowManager::dialogsAreTransientForTheEditor()
+void tst_WindowManager::dialogsAreTransientForAndOverTheEditor()
 {
     QFETCH(QString, dialog);
+    editor->move(120, 80);
+    QTRY_COMPARE(editor->pos(), QPoint(120, 80));
     platform::Window* window = nullptr;
     if (dialog == "warning") {
         editor->clear->click();
@@ -307,6 +309,7 @@ void tst_WindowManager::dialogsAreTransientForTheEditor()
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowHandle()->transientParent(), editor->windowHandle());
+    QCOMPARE(window->frameGeometry().center(), editor->frameGeometry().center());
     // Dialogs go with their editor: no minimise button, and no maximise anywhere.
     QVERIFY(!(window->windowFlags() & Qt::WindowMinMaxButtonsHint));
     QVERIFY(editor->windowFlags() & Qt::WindowMinimizeButtonHint);
