@@ -1,0 +1,336 @@
+// The real program on Wayland: weston's X11 backend runs inside Xvfb, so xdotool's pointer
+// becomes Wayland input and a screenshot of the X screen shows weston's output. Qt draws the
+// window frames itself there, close and maximise buttons included; the protocol log
+// (WAYLAND_DEBUG) shows what the program tells the compositor.
+
+#include "editorscreen.h"
+#include "virtualdisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using tessellux::test::findCanvas;
+using tessellux::test::screenBlack;
+using tessellux::test::screenRed;
+using tessellux::test::VirtualDisplay;
+using tessellux::test::waitUntil;
+
+const QRgb mixed = qRgb(50, 0, 0);
+
+// What the program asked of the compositor for one window, from the protocol log.
+struct Toplevel {
+    QString title;
+    QString parentTitle;
+    QSize minimum;
+    QSize maximum;
+    bool alive = true;
+};
+
+// The program's requests on its windows, read from the protocol log as it grows.
+class ProtocolLog {
+public:
+    // The program writes it to a file, so it never waits for the test to read.
+    explicit ProtocolLog(const QString& path) : file_(path) {}
+
+    const std::vector<Toplevel>& windows()
+    {
+        if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return windows_;
+        pending_ += file_.readAll();
+        const qsizetype end = pending_.lastIndexOf('\n');
+        if (end < 0) return windows_;
+        for (const QByteArray& line : pending_.left(end).split('\n'))
+            if (line.contains("-> xdg_toplevel@")) read(QString::fromUtf8(line));
+        pending_.remove(0, end + 1);
+        return windows_;
+    }
+
+    int alive(const QString& title)
+    {
+        int n = 0;
+        for (const Toplevel& window : windows()) n += window.alive && window.title == title;
+        return n;
+    }
+
+    // The latest window with this title.
+    std::optional<Toplevel> titled(const QString& title)
+    {
+        std::optional<Toplevel> last;
+        for (const Toplevel& window : windows())
+            if (window.title == title) last = window;
+        return last;
+    }
+
+    int requests(const QString& name)
+    {
+        windows();
+        return requests_[name];
+    }
+
+private:
+    void read(const QString& line)
+    {
+        static const QRegularExpression request(R"(-> (xdg_toplevel@\d+)\.(\w+)\((.*)\))");
+        static const QRegularExpression size(R"((\d+), (\d+))");
+        const QRegularExpressionMatch match = request.match(line);
+        if (!match.hasMatch()) return;
+        const QString id = match.captured(1);
+        const QString name = match.captured(2);
+        const QString arguments = match.captured(3);
+        ++requests_[name];
+        // Ids are used again once destroyed: a request on a new id starts a new window.
+        if (!live_.contains(id)) {
+            live_[id] = windows_.size();
+            windows_.emplace_back();
+        }
+        Toplevel& window = windows_[live_[id]];
+        const QRegularExpressionMatch wh = size.match(arguments);
+        const QSize requested(wh.captured(1).toInt(), wh.captured(2).toInt());
+        if (name == "set_title") window.title = arguments.mid(1, arguments.size() - 2);
+        if (name == "set_parent" && live_.contains(arguments))
+            window.parentTitle = windows_[live_[arguments]].title;
+        if (name == "set_min_size") window.minimum = requested;
+        if (name == "set_max_size") window.maximum = requested;
+        if (name == "destroy") {
+            window.alive = false;
+            live_.erase(id);
+        }
+    }
+
+    QFile file_;
+    QByteArray pending_;
+    std::vector<Toplevel> windows_;
+    std::map<QString, size_t> live_;
+    std::map<QString, int> requests_;
+};
+
+// Qt's frame shows the application's icon, whose gold centre is found nowhere else on the
+// screen. Each gold cluster is one window's title bar.
+QList<QPoint> windowIcons(const QImage& screen)
+{
+    QList<QPoint> sums;
+    QList<int> counts;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            if (qRed(p) < 180 || qRed(p) > 230 || qGreen(p) < 140 || qGreen(p) > 200 ||
+                qBlue(p) > 90)
+                continue;
+            qsizetype i = 0;
+            while (i < sums.size() && (sums[i] / counts[i] - QPoint(x, y)).manhattanLength() > 12)
+                ++i;
+            if (i == sums.size()) {
+                sums << QPoint();
+                counts << 0;
+            }
+            sums[i] += QPoint(x, y);
+            ++counts[i];
+        }
+    }
+    QList<QPoint> centres;
+    for (qsizetype i = 0; i < sums.size(); ++i) centres << sums[i] / counts[i];
+    return centres;
+}
+
+// Where Qt's frame puts things, from the window's top-left corner below the title bar.
+QPoint windowFromIcon(QPoint icon) { return icon + QPoint(-16, 16); }
+QPoint closeButton(QPoint window, int width) { return window + QPoint(width - 14, -15); }
+
+class Weston {
+public:
+    bool start(const VirtualDisplay& display)
+    {
+        if (!runtime_.isValid()) return false;
+        QFile::setPermissions(runtime_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = display.environment();
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        compositor_.setProcessEnvironment(env);
+        compositor_.setProcessChannelMode(QProcess::MergedChannels);
+        compositor_.start("weston", {"--backend=x11-backend.so", "--use-pixman", "--width=1000",
+                                     "--height=740", "--socket=" + socket, "--idle-time=0"});
+        return compositor_.waitForStarted() &&
+               waitUntil([&] { return QFile::exists(runtime_.filePath(socket)); });
+    }
+
+    ~Weston()
+    {
+        compositor_.terminate();
+        if (!compositor_.waitForFinished(5000)) compositor_.kill();
+    }
+
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("WAYLAND_DISPLAY", socket);
+        env.insert("QT_QPA_PLATFORM", "wayland");
+        env.insert("WAYLAND_DEBUG", "1");
+        return env;
+    }
+
+private:
+    static inline const QString socket = "tessellux-test";
+    QTemporaryDir runtime_;
+    QProcess compositor_;
+};
+
+}  // namespace
+
+class tst_E2EWayland : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowsUnderWeston();
+};
+
+void tst_E2EWayland::windowsUnderWeston()
+{
+    VirtualDisplay display;
+    QVERIFY2(display.start({1024, 768, 24}), "Xvfb did not start");
+    Weston weston;
+    QVERIFY2(weston.start(display), "weston did not start");
+    QTemporaryDir scratch;
+    const QString shot = scratch.filePath("shot.png");
+
+    QProcess program;
+    program.setProcessEnvironment(weston.clientEnvironment());
+    program.setWorkingDirectory(scratch.path());
+    const QString protocol = scratch.filePath("protocol.log");
+    program.setStandardErrorFile(protocol);
+    program.start(TESSELLUX_BINARY, {});
+    QVERIFY(program.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+    ProtocolLog log(protocol);
+    auto alive = [&](const QString& title) { return log.alive(title); };
+    auto titled = [&](const QString& title) { return log.titled(title); };
+
+    std::optional<QPoint> canvas;
+    QVERIFY2(waitUntil([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
+             "no canvas with the pen marker");
+    const std::optional<Toplevel> editorRequests = titled("Tessellux!");
+    QVERIFY(editorRequests);
+    QVERIFY(!editorRequests->minimum.isEmpty());
+    QCOMPARE(editorRequests->minimum, editorRequests->maximum);
+    const QList<QPoint> icons = windowIcons(display.screenshot(shot));
+    QCOMPARE(icons.size(), 1);
+    const QPoint editor = windowFromIcon(icons[0]);
+    const QPoint content = *canvas - QPoint(209, 19);
+    QCOMPARE(content.x(), editor.x());
+    const int menuBar = content.y() - editor.y();
+    QVERIFY(menuBar > 0);
+
+    // Weston takes the pointer once it has entered its window.
+    QVERIFY(display.run("xdotool", {"mousemove", "1010", "760"}));
+    QVERIFY(display.run("xdotool", {"mousemove", "500", "500"}));
+
+    // The editor takes clicks.
+    QVERIFY(display.click(content + QPoint(195 + 227 - 6, 2 + 7)));
+    QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
+    QVERIFY2(
+        waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
+        "the editor did not take the clicks");
+
+    // Clear: the dialog names the editor as its parent.
+    QVERIFY(display.click(content + QPoint(166 + 40, 273 + 10)));
+    QVERIFY2(waitUntil([&] { return alive("Warning!") == 1; }), "the confirmation did not open");
+    QCOMPARE(titled("Warning!")->parentTitle, QString("Tessellux!"));
+    QCOMPARE(titled("Warning!")->minimum, QSize(200, 105));
+    QCOMPARE(titled("Warning!")->maximum, QSize(200, 105));
+    QList<QPoint> dialogIcons;
+    QVERIFY2(waitUntil([&] {
+                 dialogIcons = windowIcons(display.screenshot(shot));
+                 dialogIcons.removeIf([&](QPoint icon) { return windowFromIcon(icon) == editor; });
+                 return dialogIcons.size() == 1;
+             }),
+             "no dialog frame on the screen");
+    const QPoint dialog = windowFromIcon(dialogIcons[0]);
+
+    // While it is up, clicks on the editor and its frame's close button are refused.
+    QVERIFY(display.click(content + QPoint(155 + 50, 243 + 10)));
+    QVERIFY(display.click(closeButton(editor, 430)));
+    // The dialog's close button runs its cancel steps.
+    QVERIFY(display.click(closeButton(dialog, 200)));
+    QVERIFY2(waitUntil([&] { return alive("Warning!") == 0; }),
+             "the frame's close button did not close the dialog");
+    QCOMPARE(program.state(), QProcess::Running);
+    QCOMPARE(alive("Tessellux!"), 1);
+    QVERIFY2(waitUntil([&] {
+                 // Pen home, the drawing kept, and no Autoweave ran.
+                 const QImage screen = display.screenshot(shot);
+                 for (int r = 0; r < 40; ++r)
+                     for (int c = 0; c < 40; ++c) {
+                         const QRgb expected = c + r == 0         ? screenRed
+                                               : c == 1 && r == 0 ? mixed
+                                                                  : screenBlack;
+                         if (screen.pixel(*canvas + QPoint(5 * c + 2, 5 * r + 2)) != expected)
+                             return false;
+                     }
+                 return true;
+             }),
+             "cancelling did not keep the drawing and bring the pen home");
+
+    // About: a parent too, and its close button runs OK!.
+    QVERIFY(display.click(content + QPoint(255 + 40, 273 + 10)));
+    QVERIFY2(waitUntil([&] { return alive("About Tessellux!") == 1; }),
+             "the About window did not open");
+    QCOMPARE(titled("About Tessellux!")->parentTitle, QString("Tessellux!"));
+    QVERIFY2(waitUntil([&] {
+                 dialogIcons = windowIcons(display.screenshot(shot));
+                 dialogIcons.removeIf([&](QPoint icon) { return windowFromIcon(icon) == editor; });
+                 return dialogIcons.size() == 1;
+             }),
+             "no About frame on the screen");
+    QVERIFY(display.click(closeButton(windowFromIcon(dialogIcons[0]), 432)));
+    QVERIFY2(waitUntil([&] { return alive("About Tessellux!") == 0; }),
+             "the frame's close button did not close the About window");
+
+    // The viewer: fixed in size too, and its close button brings back an editor with the
+    // drawing.
+    QVERIFY(display.click(content + QPoint(73 + 40, 273 + 10)));
+    QVERIFY2(waitUntil([&] { return alive("Tessellux! Viewer") == 1 && alive("Tessellux!") == 0; }),
+             "the viewer did not replace the editor");
+    QCOMPARE(titled("Tessellux! Viewer")->minimum, titled("Tessellux! Viewer")->maximum);
+    QList<QPoint> viewerIcons;
+    QVERIFY2(waitUntil([&] {
+                 viewerIcons = windowIcons(display.screenshot(shot));
+                 return viewerIcons.size() == 1 && windowFromIcon(viewerIcons[0]) != editor;
+             }),
+             "no viewer frame on the screen");
+    QVERIFY(display.click(closeButton(windowFromIcon(viewerIcons[0]), 562)));
+    QVERIFY2(waitUntil([&] {
+                 if (alive("Tessellux! Viewer") != 0 || alive("Tessellux!") != 1) return false;
+                 const QImage screen = display.screenshot(shot);
+                 const QList<QPoint> icons = windowIcons(screen);
+                 if (icons.size() != 1) return false;
+                 const QPoint at = windowFromIcon(icons[0]) + QPoint(209, 19 + menuBar);
+                 return screen.pixel(at) == screenRed && screen.pixel(at + QPoint(7, 2)) == mixed;
+             }),
+             "the viewer's close button did not bring back the editor with the drawing");
+    QCOMPARE(program.state(), QProcess::Running);
+
+    // The editor's close button quits.
+    QList<QPoint> editorIcons = windowIcons(display.screenshot(shot));
+    QCOMPARE(editorIcons.size(), 1);
+    QVERIFY(display.click(closeButton(windowFromIcon(editorIcons[0]), 430)));
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_E2EWayland)
+#include "tst_e2e_wayland.moc"
