@@ -2,6 +2,7 @@
 // minimise them; and where it shows dialogs and the editor and viewer that replace each other.
 
 #include "about/about.h"
+#include "app/programwiring.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
@@ -67,7 +68,9 @@ class tst_WindowManager : public QObject {
 private slots:
     void init()
     {
+        wireProgram();
         test::freshProgram();
+        // Started as the program starts, so that there is a Window1 to ask.
         Window1::shared();
         editor = launch2::existing();
         QVERIFY(editor);
