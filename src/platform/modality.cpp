@@ -31,7 +31,11 @@ public:
         Window* target = owningWindow(static_cast<QWidget*>(receiver));
         if (target && target->isProgramModal()) return false;
         // A window manager's close request is refused like a click; ignored, the window stays.
-        if (event->type() == QEvent::Close) event->ignore();
+        // The program's own closing (a tooltip's, say) is no request.
+        if (event->type() == QEvent::Close) {
+            if (!event->spontaneous()) return false;
+            event->ignore();
+        }
         if (opensSomething(event)) {
             beep();
             modal->raise();

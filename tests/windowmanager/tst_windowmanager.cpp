@@ -229,6 +229,13 @@ void tst_WindowManager::closeRequestOnTheEditorBeepsWhileAModalIsUp()
     QVERIFY(editor->isVisible());
     QVERIFY(modal->isVisible());
 
+    // The program's own closing of a window is no request: it is not refused.
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    QVERIFY(tip.close());
+    QVERIFY(!tip.isVisible());
+    QCOMPARE(beeps, 1);
+
     // The dialog's own close request still goes its way out.
     QVERIFY(!requestClose(*modal));
     drainEvents();
