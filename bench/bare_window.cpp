@@ -1,16 +1,22 @@
-// The start-up benchmark's reference: a bare Qt Widgets program showing one empty window of the
-// editor's size, probed the same way as the program.
+// The start-up benchmark's peer: a bare Qt Widgets program whose one window shows one label in
+// red, so that the moment its text reaches the screen can be read off the window's pixels.
+//   bare_window <width> <height>
 
 #include <QApplication>
-#include <QWidget>
+#include <QLabel>
+#include <QPalette>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QWidget window;
-    // The probe waits for the first paint of a widget of this name.
-    window.setObjectName("leftmain");
-    window.setFixedSize(430, 354);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3) return 2;
+    QLabel window("Tessellux");
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    window.setPalette(palette);
+    window.setAlignment(Qt::AlignCenter);
+    window.setFixedSize(arguments[1].toInt(), arguments[2].toInt());
     window.show();
     return QApplication::exec();
 }

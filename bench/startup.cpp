@@ -1,11 +1,24 @@
-// Start-up time and peak memory of the program against a bare Qt window, under Xvfb:
-// alternating runs, medians. Time runs from just before the process starts to its first
-// painted canvas; memory is the process's peak resident size.
-//   startup <program> <bare window> [runs]
+// Start-up of the program against a bare Qt window showing one red label, on a virtual display,
+// read from outside both processes: time from just before the process starts to its window
+// mapped (the X server's MapNotify) and to its first content on screen (the first pure red
+// pixel in the window: the editor's pen marker, the label's text), and peak resident memory up
+// to that moment. Alternating runs in one run, medians.
+//   startup <program> <label window> [runs]
 
+#include "virtualdisplay.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,46 +28,111 @@
 
 namespace {
 
-long long monotonicNanoseconds()
+using tessellux::test::VirtualDisplay;
+
+constexpr unsigned long pureRed = 0xff0000;
+
+double nowMilliseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1'000'000'000 + now.tv_nsec;
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// A window may unmap between the event and the read; such a read just finds nothing.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 struct Sample {
-    double milliseconds;
-    double megabytes;
+    double mapped = 0;
+    double content = 0;
+    double megabytes = 0;
+    int width = 0;
+    int height = 0;
 };
 
-bool measure(const char* program, Sample& sample)
+bool hasPureRed(Display* x, Window window, int width, int height)
 {
-    int output[2];
-    if (pipe(output) != 0) return false;
-    const long long start = monotonicNanoseconds();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        close(output[1]);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(output[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(got));
-    close(output[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::size_t at = text.find("painted ");
-    if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    sample.milliseconds = double(std::atoll(text.c_str() + at + 8) - start) / 1e6;
-    sample.megabytes = double(usage.ru_maxrss) / 1024;
-    return true;
+    XImage* image =
+        XGetImage(x, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool found = false;
+    for (int y = 0; y < height && !found; ++y)
+        for (int column = 0; column < width && !found; ++column)
+            found = (XGetPixel(image, column, y) & 0xffffff) == pureRed;
+    XDestroyImage(image);
+    return found;
 }
+
+class Runner {
+public:
+    Runner(Display* x, std::vector<std::string> environment)
+        : x_(x), environmentText_(std::move(environment))
+    {
+        for (std::string& entry : environmentText_) environment_.push_back(entry.data());
+        environment_.push_back(nullptr);
+        XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+        XSync(x_, True);
+    }
+
+    bool measure(std::vector<std::string> command, Sample& sample)
+    {
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        XSync(x_, True);
+
+        const double start = nowMilliseconds();
+        const pid_t child = fork();
+        if (child == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execve(argv[0], argv.data(), environment_.data());
+            _exit(127);
+        }
+        const bool seen = watch(start, sample);
+        kill(child, SIGKILL);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        sample.megabytes = double(usage.ru_maxrss) / 1024;
+        return seen;
+    }
+
+private:
+    // Waits for the first top-level map, then reads the window's pixels until red shows.
+    bool watch(double start, Sample& sample)
+    {
+        Window window = 0;
+        const double deadline = start + 10'000;
+        while (nowMilliseconds() < deadline) {
+            pollfd connection{ConnectionNumber(x_), POLLIN, 0};
+            // Once mapped, the pixels are read about every millisecond.
+            poll(&connection, 1, window ? 1 : 50);
+            while (XPending(x_)) {
+                XEvent event;
+                XNextEvent(x_, &event);
+                if (event.type == MapNotify && !window && !event.xmap.override_redirect) {
+                    sample.mapped = nowMilliseconds() - start;
+                    window = event.xmap.window;
+                    XWindowAttributes attributes{};
+                    XGetWindowAttributes(x_, window, &attributes);
+                    sample.width = attributes.width;
+                    sample.height = attributes.height;
+                }
+            }
+            if (window && hasPureRed(x_, window, sample.width, sample.height)) {
+                sample.content = nowMilliseconds() - start;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Display* x_;
+    std::vector<std::string> environmentText_;
+    std::vector<char*> environment_;
+};
 
 double median(std::vector<double> values)
 {
@@ -62,36 +140,95 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The middle half of the runs, as the spread around the median.
+std::pair<double, double> quartiles(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 4], values[values.size() * 3 / 4]};
+}
+
+struct Series {
+    std::vector<double> mapped, content, megabytes;
+    void add(const Sample& s)
+    {
+        mapped.push_back(s.mapped);
+        content.push_back(s.content);
+        megabytes.push_back(s.megabytes);
+    }
+};
+
+void printRow(const char* what, const char* unit, const std::vector<double>& program,
+              const std::vector<double>& peer, double goal)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / peer[i]);
+    const double ratio = median(program) / median(peer);
+    const auto [low, high] = quartiles(ratios);
+    std::printf("%-26s %8.1f %s %8.1f %s %7.2fx  %5.2f-%.2fx", what, median(program), unit,
+                median(peer), unit, ratio, low, high);
+    if (goal > 0)
+        std::printf("  %5.2fx %s\n", goal, ratio <= goal ? "" : "OVER");
+    else
+        std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <program> <bare window> [runs]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <program> <label window> [runs]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 15;
-    std::vector<double> time[2], memory[2];
-    // One unmeasured run of each warms the caches.
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
+
+    VirtualDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreXError);
+    Display* x = XOpenDisplay(display.name().toLocal8Bit().constData());
+    if (!x) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(display.name()));
+        return 1;
+    }
+    // A runtime folder of its own keeps Qt quiet and both programs alike.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = display.environment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    std::vector<std::string> environmentText;
+    for (const QString& entry : environment.toStringList())
+        environmentText.push_back(entry.toStdString());
+    Runner runner(x, environmentText);
+
+    // An unmeasured run of each warms the caches; the program's gives the peer its size.
+    Sample sample;
+    if (!runner.measure({argv[1]}, sample)) {
+        std::fprintf(stderr, "%s showed no red pixel\n", argv[1]);
+        return 1;
+    }
+    const std::vector<std::string> peer = {argv[2], std::to_string(sample.width),
+                                           std::to_string(sample.height)};
+    Series program, label;
     for (int run = -1; run < runs; ++run) {
         for (int which = 0; which < 2; ++which) {
-            Sample sample{};
-            if (!measure(argv[1 + which], sample)) {
-                std::fprintf(stderr, "%s did not report its first paint\n", argv[1 + which]);
+            if (!runner.measure(which == 0 ? std::vector<std::string>{argv[1]} : peer, sample)) {
+                std::fprintf(stderr, "%s showed no red pixel\n", argv[1 + which]);
                 return 1;
             }
-            if (run < 0) continue;
-            time[which].push_back(sample.milliseconds);
-            memory[which].push_back(sample.megabytes);
+            if (run >= 0) (which == 0 ? program : label).add(sample);
         }
     }
-    const double t0 = median(time[0]), t1 = median(time[1]);
-    const double m0 = median(memory[0]), m1 = median(memory[1]);
-    std::printf("\n%-18s %12s %12s %8s %8s   (medians of %d alternating runs)\n", "start-up",
-                "program", "bare window", "ratio", "allowed", runs);
-    std::printf("%-18s %9.1f ms %9.1f ms %7.2fx %7.1fx %s\n", "time to painted", t0, t1, t0 / t1,
-                1.3, t0 / t1 <= 1.3 ? "" : "OVER");
-    std::printf("%-18s %9.1f MB %9.1f MB %7.2fx %7.1fx %s\n", "peak memory", m0, m1, m0 / m1, 1.2,
-                m0 / m1 <= 1.2 ? "" : "OVER");
+
+    std::printf("\nstart-up, %d alternating runs: medians, and the middle half of the ratios\n",
+                runs);
+    std::printf("%-26s %11s %11s %8s  %11s  %6s\n", "", "program", "label window", "ratio",
+                "middle half", "goal");
+    printRow("to window mapped", "ms", program.mapped, label.mapped, 0);
+    printRow("to first content", "ms", program.content, label.content, 0.90);
+    printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
+    XCloseDisplay(x);
     return 0;
 }
