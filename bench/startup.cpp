@@ -3,7 +3,8 @@
 // mapped (the X server's MapNotify) and to its first content on screen (the first pure red
 // pixel in the window: the editor's pen marker, the label's text), and peak resident memory up
 // to that moment. Alternating runs in one run, medians.
-//   startup <program> <label window> [runs]
+// Several programs can be compared in one run; each is set against the label window.
+//   startup [--runs N] <label window> <program>...
 
 #include "virtualdisplay.h"
 
@@ -164,7 +165,7 @@ void printRow(const char* what, const char* unit, const std::vector<double>& pro
     for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / peer[i]);
     const double ratio = median(program) / median(peer);
     const auto [low, high] = quartiles(ratios);
-    std::printf("%-26s %8.1f %s %8.1f %s %7.2fx  %5.2f-%.2fx", what, median(program), unit,
+    std::printf("%-20s %8.1f %s %8.1f %s %7.2fx  %5.2f-%.2fx", what, median(program), unit,
                 median(peer), unit, ratio, low, high);
     if (goal > 0)
         std::printf("  %5.2fx %s\n", goal, ratio <= goal ? "" : "OVER");
@@ -177,11 +178,17 @@ void printRow(const char* what, const char* unit, const std::vector<double>& pro
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <program> <label window> [runs]\n", argv[0]);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    int runs = 21;
+    if (arguments.size() > 1 && arguments[0] == "--runs") {
+        runs = std::max(1, arguments[1].toInt());
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: %s [--runs N] <label window> <program>...\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 21;
+    const std::string labelWindow = arguments.takeFirst().toStdString();
 
     VirtualDisplay display;
     if (!display.start()) {
@@ -194,7 +201,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(display.name()));
         return 1;
     }
-    // A runtime folder of its own keeps Qt quiet and both programs alike.
+    // A runtime folder of its own keeps Qt quiet and every program alike.
     QTemporaryDir runtime;
     QProcessEnvironment environment = display.environment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
@@ -203,32 +210,39 @@ int main(int argc, char** argv)
         environmentText.push_back(entry.toStdString());
     Runner runner(x, environmentText);
 
-    // An unmeasured run of each warms the caches; the program's gives the peer its size.
+    // The first program's window gives the label window its size.
+    std::vector<std::vector<std::string>> commands;
+    for (const QString& program : arguments) commands.push_back({program.toStdString()});
     Sample sample;
-    if (!runner.measure({argv[1]}, sample)) {
-        std::fprintf(stderr, "%s showed no red pixel\n", argv[1]);
+    if (!runner.measure(commands[0], sample)) {
+        std::fprintf(stderr, "%s showed no red pixel\n", commands[0][0].c_str());
         return 1;
     }
-    const std::vector<std::string> peer = {argv[2], std::to_string(sample.width),
-                                           std::to_string(sample.height)};
-    Series program, label;
+    commands.push_back({labelWindow, std::to_string(sample.width), std::to_string(sample.height)});
+
+    // An unmeasured round warms the caches.
+    std::vector<Series> series(commands.size());
     for (int run = -1; run < runs; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            if (!runner.measure(which == 0 ? std::vector<std::string>{argv[1]} : peer, sample)) {
-                std::fprintf(stderr, "%s showed no red pixel\n", argv[1 + which]);
+        for (std::size_t which = 0; which < commands.size(); ++which) {
+            if (!runner.measure(commands[which], sample)) {
+                std::fprintf(stderr, "%s showed no red pixel\n", commands[which][0].c_str());
                 return 1;
             }
-            if (run >= 0) (which == 0 ? program : label).add(sample);
+            if (run >= 0) series[which].add(sample);
         }
     }
 
+    const Series& label = series.back();
     std::printf("\nstart-up, %d alternating runs: medians, and the middle half of the ratios\n",
                 runs);
-    std::printf("%-26s %11s %11s %8s  %11s  %6s\n", "", "program", "label window", "ratio",
-                "middle half", "goal");
-    printRow("to window mapped", "ms", program.mapped, label.mapped, 0);
-    printRow("to first content", "ms", program.content, label.content, 0.90);
-    printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
+    for (std::size_t which = 0; which + 1 < commands.size(); ++which) {
+        const Series& program = series[which];
+        std::printf("\n%-20s %11s %11s %8s  %11s  %5s\n", commands[which][0].c_str(), "program",
+                    "label", "ratio", "middle half", "goal");
+        printRow("to window mapped", "ms", program.mapped, label.mapped, 0);
+        printRow("to first content", "ms", program.content, label.content, 0.90);
+        printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
+    }
     XCloseDisplay(x);
     return 0;
 }
