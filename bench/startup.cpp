@@ -2,8 +2,8 @@
 // read from outside both processes: time from just before the process starts to its window
 // mapped (the X server's MapNotify) and to its first content on screen (the first pure red
 // pixel in the window: the editor's pen marker, the label's text), and peak resident memory up
-// to that moment. Alternating runs in one run, medians.
-// Several programs can be compared in one run; each is set against the label window.
+// to that moment, when the process is killed. Alternating runs, medians. Several programs (say,
+// two builds) can be compared in one run; each is set against the label window.
 //   startup [--runs N] <label window> <program>...
 
 #include "virtualdisplay.h"
@@ -13,25 +13,30 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using tessellux::test::VirtualDisplay;
 
-constexpr unsigned long pureRed = 0xff0000;
+constexpr std::uint32_t pureRed = 0xff0000;
 
 double nowMilliseconds()
 {
@@ -51,23 +56,59 @@ struct Sample {
     int height = 0;
 };
 
-bool hasPureRed(Display* x, Window window, int width, int height)
-{
-    XImage* image =
-        XGetImage(x, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    bool found = false;
-    for (int y = 0; y < height && !found; ++y)
-        for (int column = 0; column < width && !found; ++column)
-            found = (XGetPixel(image, column, y) & 0xffffff) == pureRed;
-    XDestroyImage(image);
-    return found;
-}
+// The window's pixels, read through shared memory: a poll costs the server one copy.
+class WindowPixels {
+public:
+    explicit WindowPixels(Display* x) : x_(x)
+    {
+        const Screen* screen = DefaultScreenOfDisplay(x_);
+        segment_.shmid =
+            shmget(IPC_PRIVATE, std::size_t(screen->width) * screen->height * 4, IPC_CREAT | 0600);
+        segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+        segment_.readOnly = False;
+        XShmAttach(x_, &segment_);
+        XSync(x_, False);
+        // Removed now; it lives on until both sides detach.
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+    }
+
+    ~WindowPixels()
+    {
+        XShmDetach(x_, &segment_);
+        shmdt(segment_.shmaddr);
+    }
+
+    bool hasPureRed(Window window, int width, int height)
+    {
+        XImage* image = XShmCreateImage(
+            x_, DefaultVisual(x_, DefaultScreen(x_)), unsigned(DefaultDepth(x_, DefaultScreen(x_))),
+            ZPixmap, segment_.shmaddr, &segment_, unsigned(width), unsigned(height));
+        bool found = false;
+        if (image && image->bits_per_pixel == 32 &&
+            XShmGetImage(x_, window, image, 0, 0, AllPlanes)) {
+            for (int y = 0; y < height && !found; ++y) {
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+                for (int column = 0; column < width && !found; ++column)
+                    found = (row[column] & 0xffffff) == pureRed;
+            }
+        }
+        if (image) {
+            image->data = nullptr;  // the segment is not the image's to free
+            XDestroyImage(image);
+        }
+        return found;
+    }
+
+private:
+    Display* x_;
+    XShmSegmentInfo segment_{};
+};
 
 class Runner {
 public:
     Runner(Display* x, std::vector<std::string> environment)
-        : x_(x), environmentText_(std::move(environment))
+        : x_(x), pixels_(x), environmentText_(std::move(environment))
     {
         for (std::string& entry : environmentText_) environment_.push_back(entry.data());
         environment_.push_back(nullptr);
@@ -108,8 +149,9 @@ private:
         const double deadline = start + 10'000;
         while (nowMilliseconds() < deadline) {
             pollfd connection{ConnectionNumber(x_), POLLIN, 0};
-            // Once mapped, the pixels are read about every millisecond.
-            poll(&connection, 1, window ? 1 : 50);
+            // Once mapped, the pixels are read every fifth of a millisecond or so.
+            poll(&connection, 1, window ? 0 : 50);
+            if (window) usleep(200);
             while (XPending(x_)) {
                 XEvent event;
                 XNextEvent(x_, &event);
@@ -122,7 +164,7 @@ private:
                     sample.height = attributes.height;
                 }
             }
-            if (window && hasPureRed(x_, window, sample.width, sample.height)) {
+            if (window && pixels_.hasPureRed(window, sample.width, sample.height)) {
                 sample.content = nowMilliseconds() - start;
                 return true;
             }
@@ -131,8 +173,36 @@ private:
     }
 
     Display* x_;
+    WindowPixels pixels_;
     std::vector<std::string> environmentText_;
     std::vector<char*> environment_;
+};
+
+// A desktop session has its bus running. Without one each program would first run dbus-launch
+// to look for one, a wait no user sees.
+class SessionBus {
+public:
+    bool start()
+    {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!daemon_.waitForStarted(5000)) return false;
+        while (!address_.contains('\n') && daemon_.waitForReadyRead(5000))
+            address_ += daemon_.readAll();
+        address_ = address_.trimmed();
+        return !address_.isEmpty();
+    }
+
+    ~SessionBus()
+    {
+        daemon_.terminate();
+        daemon_.waitForFinished();
+    }
+
+    QString address() const { return QString::fromUtf8(address_); }
+
+private:
+    QProcess daemon_;
+    QByteArray address_;
 };
 
 double median(std::vector<double> values)
@@ -165,7 +235,7 @@ void printRow(const char* what, const char* unit, const std::vector<double>& pro
     for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / peer[i]);
     const double ratio = median(program) / median(peer);
     const auto [low, high] = quartiles(ratios);
-    std::printf("%-20s %8.1f %s %8.1f %s %7.2fx  %5.2f-%.2fx", what, median(program), unit,
+    std::printf("  %-26s %7.1f %s %7.1f %s %6.2fx  %5.2f-%.2fx", what, median(program), unit,
                 median(peer), unit, ratio, low, high);
     if (goal > 0)
         std::printf("  %5.2fx %s\n", goal, ratio <= goal ? "" : "OVER");
@@ -179,7 +249,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    int runs = 21;
+    int runs = 41;
     if (arguments.size() > 1 && arguments[0] == "--runs") {
         runs = std::max(1, arguments[1].toInt());
         arguments = arguments.mid(2);
@@ -196,7 +266,10 @@ int main(int argc, char** argv)
         return 1;
     }
     XSetErrorHandler(ignoreXError);
-    Display* x = XOpenDisplay(display.name().toLocal8Bit().constData());
+    // Closed after the runner, which detaches its shared memory through it.
+    const std::unique_ptr<Display, int (*)(Display*)> connection(
+        XOpenDisplay(display.name().toLocal8Bit().constData()), XCloseDisplay);
+    Display* x = connection.get();
     if (!x) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(display.name()));
         return 1;
@@ -205,6 +278,12 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     QProcessEnvironment environment = display.environment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    SessionBus bus;
+    if (!bus.start()) {
+        std::fprintf(stderr, "dbus-daemon did not start\n");
+        return 1;
+    }
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     std::vector<std::string> environmentText;
     for (const QString& entry : environment.toStringList())
         environmentText.push_back(entry.toStdString());
@@ -233,16 +312,18 @@ int main(int argc, char** argv)
     }
 
     const Series& label = series.back();
-    std::printf("\nstart-up, %d alternating runs: medians, and the middle half of the ratios\n",
-                runs);
+    std::printf(
+        "\nstart-up on a virtual display: medians of %d alternating runs, and the middle "
+        "half of the runs' ratios\n",
+        runs);
     for (std::size_t which = 0; which + 1 < commands.size(); ++which) {
         const Series& program = series[which];
-        std::printf("\n%-20s %11s %11s %8s  %11s  %5s\n", commands[which][0].c_str(), "program",
-                    "label", "ratio", "middle half", "goal");
+        std::printf("\n%s against the red-label window\n", commands[which][0].c_str());
+        std::printf("  %-26s %10s %10s %7s  %11s  %6s\n", "", "program", "label", "ratio",
+                    "middle half", "goal");
         printRow("to window mapped", "ms", program.mapped, label.mapped, 0);
-        printRow("to first content", "ms", program.content, label.content, 0.90);
+        printRow("to first content on screen", "ms", program.content, label.content, 0.90);
         printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
     }
-    XCloseDisplay(x);
     return 0;
 }
