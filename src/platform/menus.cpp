@@ -8,11 +8,17 @@
 
 namespace tessellux::platform {
 
-MenuBar::MenuBar(Window* window, const std::vector<Menu>& menus)
-    : QObject(window), window_(window), bar_(new QMenuBar(window))
+MenuBar::MenuBar(Window* window, std::vector<Menu> menus)
+    : QObject(window), window_(window), menus_(std::move(menus))
 {
+}
+
+void MenuBar::build()
+{
+    if (bar_) return;
+    bar_ = new QMenuBar(window_);
     bar_->setObjectName("menubar");
-    for (const Menu& menu : menus) {
+    for (const Menu& menu : menus_) {
         QMenu* qmenu = bar_->addMenu(QString::fromUtf8(menu.title));
         qmenu->setObjectName(QString::fromUtf8(menu.title));
         for (const MenuItem& item : menu.items) {
@@ -30,6 +36,8 @@ MenuBar::MenuBar(Window* window, const std::vector<Menu>& menus)
         }
         connect(qmenu, &QMenu::aboutToShow, this, &MenuBar::updateEnabling);
     }
+    for (auto& [name, handler] : waitingHandlers_) onChosen(name, std::move(handler));
+    waitingHandlers_.clear();
     // Shortcuts follow the enabled state, so it must be right before any menu has shown.
     updateEnabling();
 }
@@ -47,6 +55,10 @@ void MenuBar::enable(const char* name)
 
 void MenuBar::onChosen(const char* name, std::function<void()> handler)
 {
+    if (!bar_) {
+        waitingHandlers_.emplace_back(name, std::move(handler));
+        return;
+    }
     QAction* action = item(name);
     if (!action) return;
     connect(action, &QAction::triggered, this, std::move(handler));

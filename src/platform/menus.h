@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -30,11 +31,13 @@ struct Menu {
 // The program's one menu description, built into the menu bar of each document window.
 // Before a menu shows, every item is disabled, the always-enabled ones come back, and then
 // the items the window handles: those it has a handler for, and any it enables itself.
+// The widgets are built when the window is first shown, so a window that is never shown never
+// pays for them; until then widget() and item() are null and chosen-handlers wait.
 class MenuBar : public QObject {
     Q_OBJECT
 
 public:
-    MenuBar(Window* window, const std::vector<Menu>& menus);
+    MenuBar(Window* window, std::vector<Menu> menus);
 
     QMenuBar* widget() const { return bar_; }
     QAction* item(const char* name) const;
@@ -42,9 +45,14 @@ public:
     void onChosen(const char* name, std::function<void()> handler);
     void updateEnabling();
 
+    bool isBuilt() const { return bar_ != nullptr; }
+    void build();
+
 private:
     Window* window_;
-    QMenuBar* bar_;
+    std::vector<Menu> menus_;
+    std::vector<std::pair<const char*, std::function<void()>>> waitingHandlers_;
+    QMenuBar* bar_ = nullptr;
     std::map<QString, QAction*> items_;
     std::vector<QAction*> alwaysEnabled_;
     std::vector<QAction*> handled_;

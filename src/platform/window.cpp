@@ -81,6 +81,21 @@ Window::Window(const Frame& frame)
 void Window::installMenuBar(const std::vector<Menu>& menus)
 {
     menuBar_ = new MenuBar(this, menus);
+    if (isVisible()) buildMenuBarOnFirstShow();
+}
+
+void Window::setVisible(bool visible)
+{
+    if (visible) buildMenuBarOnFirstShow();
+    QWidget::setVisible(visible);
+}
+
+void Window::buildMenuBarOnFirstShow()
+{
+    // Before the window is laid out and mapped, so that its size holds the bar and the bar's
+    // shortcuts work from the first show.
+    if (!menuBar_ || menuBar_->isBuilt()) return;
+    menuBar_->build();
     static_cast<QVBoxLayout*>(layout())->setMenuBar(menuBar_->widget());
 }
 
@@ -88,6 +103,8 @@ void Window::open()
 {
     opening();
     if (!visibleOnCreation_) return;
+    // The placement below needs the window's size, bar included.
+    buildMenuBarOnFirstShow();
     layout()->activate();
     if (isProgramModal()) {
         if (Window* opener = openerOfDialog()) {

@@ -53,10 +53,13 @@ public:
     // Every open window of the program, shared or not, is deleted without running anything.
     static void destroyAll();
 
+    void setVisible(bool visible) override;
+
     // The front window's part of menu enabling, beyond the items it has handlers for.
     virtual void enableMenuItems(MenuBar&) {}
 
-    // Call once the window is fully built: building the bar asks it to enable its items.
+    // Call once the window is fully built. The bar's widgets are built at the first show, which
+    // asks the window to enable its items.
     void installMenuBar(const std::vector<Menu>& menus);
 
 protected:
@@ -68,6 +71,7 @@ protected:
 
 private:
     bool transientParentIsMinimised() const;
+    void buildMenuBarOnFirstShow();
 
     QWidget* content_;
     MenuBar* menuBar_ = nullptr;

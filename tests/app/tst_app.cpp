@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ private slots:
 
     void startUpShowsOnlyTheEditor();
     void window1IsLaidOutButHidden();
+    void window1ShownHasTheProgramMenus();
     void drawClosesWindow1AndShowsEditor();
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
@@ -67,6 +69,30 @@ void tst_App::window1IsLaidOutButHidden()
     QCOMPARE(window.quit->text(), QString("Quit!"));
     QCOMPARE(window.draw->geometry(), QRect(100, 310, 70, 20));
     QCOMPARE(window.draw->text(), QString("Draw!"));
+}
+
+void tst_App::window1ShownHasTheProgramMenus()
+{
+    Window1& window = Window1::shared();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.content()->size(), QSize(470, 340));
+    QCOMPARE(window.content()->y(), window.menuBar()->widget()->height());
+    platform::MenuBar& menus = *window.menuBar();
+    emit window.findChild<QMenu*>("Edit")->aboutToShow();
+    QVERIFY(menus.item("FileQuit")->isEnabled());
+    QVERIFY(menus.item("AppleAboutTessellux")->isEnabled());
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
+        QVERIFY2(!menus.item(name)->isEnabled(), name);
+
+    const auto aboutWindows = [] {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += widget->isVisible() && widget->windowTitle() == "About Tessellux!";
+        return count;
+    };
+    menus.item("AppleAboutTessellux")->trigger();
+    QCOMPARE(aboutWindows(), 1);
 }
 
 void tst_App::drawClosesWindow1AndShowsEditor()

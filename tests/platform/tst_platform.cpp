@@ -66,6 +66,21 @@ protected:
     void opening() override { ++openings; }
 };
 
+// Built hidden, like the start-up window; shown only when a test asks.
+class HiddenDocument : public SharedWindow<HiddenDocument> {
+public:
+    HiddenDocument()
+        : SharedWindow({.title = "Hidden", .contentSize = {300, 200}, .visibleOnCreation = false})
+    {
+        installMenuBar(testMenus);
+        menuBar()->onChosen("EditOwn", [this] { ++ownChosen; });
+    }
+
+    void enableMenuItems(MenuBar& menus) override { menus.enable("EditOwn"); }
+
+    int ownChosen = 0;
+};
+
 class TestDialog : public SharedWindow<TestDialog> {
 public:
     TestDialog()
@@ -131,6 +146,7 @@ private slots:
 
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
+    void menuBarIsBuiltAtTheFirstShow();
 
     void clicksOnOtherWindowsBeepWhileModalIsVisible();
     void modalWindowItselfTakesClicks();
@@ -520,6 +536,26 @@ void tst_Platform::shortcutOfDisabledItemDoesNothing()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(undo.count(), 0);
+    QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::menuBarIsBuiltAtTheFirstShow()
+{
+    HiddenDocument& window = HiddenDocument::shared();
+    QVERIFY(!window.findChild<QMenuBar*>());
+    QVERIFY(!window.findChild<QAction*>());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.content()->y(), window.menuBar()->widget()->height());
+    QCOMPARE(window.size(), QSize(300, 200 + window.menuBar()->widget()->height()));
+    // Enabled before any menu has shown, and the handler given before the bar existed runs.
+    QVERIFY(window.menuBar()->item("EditOwn")->isEnabled());
+    QVERIFY(!window.menuBar()->item("EditUndo")->isEnabled());
+    window.menuBar()->item("EditOwn")->trigger();
+    QCOMPARE(window.ownChosen, 1);
+    QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
 }
 
