@@ -1,3 +1,4 @@
+#include "app/fontsetup.h"
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "model/sketchstate.h"
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     using namespace tessellux;
+    FontSetUp fonts;
     QApplication application(argc, argv);
     if (!platform::displayHasEnoughColour()) return 1;
     platform::quitOnTerminationSignals();
@@ -24,6 +26,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();
     wireProgram();
+    fonts.finish();
     Window1::shared();
     const int status = QApplication::exec();
     platform::Window::destroyAll();
