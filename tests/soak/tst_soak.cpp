@@ -18,6 +18,7 @@
 #include "viewer/launch3.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -73,6 +74,9 @@ private slots:
     void init()
     {
         folder.emplace();
+        // Copies: a key press may reach Save while the last answer still names a fixture.
+        for (const char* name : fixtureNames)
+            QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/") + name, folder->filePath(name)));
         platform::setProgramFolder(folder->path());
         platform::setFileDialogs(&dialogs);
         platform::setBeepHandler([this] { ++beeps; });
@@ -107,20 +111,24 @@ private:
 
     std::mt19937 random;
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+    static const char* const fixtureNames[3];
     std::optional<QTemporaryDir> folder;
     test::ScriptedDialogs dialogs;
     int beeps = 0;
     QString last;
 };
 
+const char* const tst_Soak::fixtureNames[] = {"crlf-line-ends", "first-dot-300-20-minus-5",
+                                              "numbers-beyond-32-bits"};
+
 QString tst_Soak::pathFor(int choice)
 {
     switch (choice) {
         case 0: return folder->filePath("drawing");
         case 1: return folder->filePath("other");
-        case 2: return QStringLiteral(FIXTURES_DIR "/crlf-line-ends");
-        case 3: return QStringLiteral(FIXTURES_DIR "/first-dot-300-20-minus-5");
-        case 4: return QStringLiteral(FIXTURES_DIR "/numbers-beyond-32-bits");
+        case 2:
+        case 3:
+        case 4: return folder->filePath(fixtureNames[choice - 2]);
         case 5: return folder->filePath("no such folder/drawing");
         default: return folder->path();
     }
