@@ -58,7 +58,7 @@ public:
     // Tells a listening reader when the description changed; nearly free when none listens.
     void descriptionMayHaveChanged()
     {
-        if (describe_ && assistiveTechnologyListening()) announceDescription();
+        if (assistiveTechnologyListening() && describe_) announceDescription();
     }
 
     void requestHandlerRepaint();
