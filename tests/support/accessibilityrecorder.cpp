@@ -19,14 +19,24 @@ std::vector<std::pair<QObject*, QAccessible::Event>>& accessibilityEvents()
 
 namespace {
 
+class RecordingBridge;
+RecordingBridge* liveBridge = nullptr;
+
 class RecordingBridge : public QAccessibleBridge {
 public:
+    ~RecordingBridge() override { liveBridge = nullptr; }
     void setRootObject(QAccessibleInterface*) override {}
     void notifyAccessibilityUpdate(QAccessibleEvent* event) override
     {
         tessellux::test::accessibilityEvents().emplace_back(event->object(), event->type());
     }
 };
+
+// Qt owns the bridge but deletes its bridges only in a clean-up that the offscreen platform
+// never runs; what it leaves is deleted at exit.
+struct BridgeReaper {
+    ~BridgeReaper() { delete liveBridge; }
+} reaper;
 
 }  // namespace
 
@@ -35,7 +45,7 @@ class RecordingBridgePlugin : public QAccessibleBridgePlugin {
     Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "accessibilityrecorder.json")
 
 public:
-    QAccessibleBridge* create(const QString&) override { return new RecordingBridge; }
+    QAccessibleBridge* create(const QString&) override { return liveBridge = new RecordingBridge; }
 };
 
 Q_IMPORT_PLUGIN(RecordingBridgePlugin)
