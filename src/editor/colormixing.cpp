@@ -14,6 +14,7 @@ void launch2::colorMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
     fillDot(s.penX, s.penY, color);
     levelBar.setWidth(truncateToInt(slider.value() / 2.0));
     paintSwatch(color);
+    leftmain->descriptionMayHaveChanged();
 }
 
 }  // namespace tessellux

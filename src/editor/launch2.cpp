@@ -1,5 +1,7 @@
 #include "launch2.h"
 
+#include "platform/accessibility.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -67,6 +69,15 @@ void launch2::buildLayout()
     bluerectangle->setAccessibleName("Blue level");
     leftmain->setAccessibleName("Drawing");
     currentcanvas->setAccessibleName("Current colour");
+    // A reader hears each caption once, as the name of its slider; the level bars only repeat
+    // the sliders' values.
+    for (QWidget* repeat : std::initializer_list<QWidget*>{
+             StaticText6, StaticText1, StaticText5, redrectangle, greenrectangle, bluerectangle})
+        platform::hideFromAssistiveTechnology(repeat);
+    StaticText2->setBuddy(redslider);
+    StaticText3->setBuddy(greenslider);
+    StaticText4->setBuddy(blueslider);
+    describeCanvases();
 
     // Tab follows the layout's reading order: top to bottom, then left to right.
     const QWidgetList order = {horscroll, verscroll, redslider,   blueslider, greenslider, insta,
@@ -116,6 +127,7 @@ void launch2::bringPenHome()
     s.penY = 0;
     fillDot(0, 0, penMarkerColor);
     s.dotIndex = 0;
+    leftmain->descriptionMayHaveChanged();
 }
 
 void launch2::setPenBarsHome(PenBars order)
@@ -146,6 +158,8 @@ void launch2::paintSwatch(Rgb color)
 {
     currentcanvas->setDrawColor(color);
     currentcanvas->fillRect(5, 5, 150, 20);
+    swatchColor_ = color;
+    currentcanvas->descriptionMayHaveChanged();
 }
 
 }  // namespace tessellux

@@ -81,6 +81,7 @@ protected:
 private:
     void buildLayout();
     void bindHandlers();
+    void describeCanvases();
 
     void penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coordinate);
     void colorMixed(platform::ScrollBar& slider, Plane SketchState::*plane,
@@ -99,6 +100,9 @@ private:
     void penStepped(int columns, int rows);
 
     std::optional<Stroke> stroke_;
+
+    // What the swatch shows, which after Clear need not be the pen dot's colour.
+    Rgb swatchColor_ = 0;
 };
 
 }  // namespace tessellux

@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -28,6 +30,7 @@ Canvas::Canvas(QWidget* parent, const char* name, QRect geometry)
       width_(image_.width()),
       height_(image_.height())
 {
+    installAccessibility();
     setObjectName(name);
     setGeometry(geometry);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -41,6 +44,21 @@ void Canvas::markDirty()
     dirty_ = true;
     dirtyCanvases().push_back(this);
     update();
+}
+
+QString Canvas::readDescription()
+{
+    lastDescription_ = describe_ ? describe_() : QString();
+    return lastDescription_;
+}
+
+void Canvas::announceDescription()
+{
+    QString description = describe_();
+    if (description == lastDescription_) return;
+    lastDescription_ = std::move(description);
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Canvas::refreshDirtyCanvases()

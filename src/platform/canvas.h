@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/sketchstate.h"
+#include "platform/accessibility.h"
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +50,17 @@ public:
         if (!dirty_) markDirty();
     }
 
+    // What a reader hears beyond the canvas's name, built only when one asks.
+    void describeWith(std::function<QString()> describe) { describe_ = std::move(describe); }
+    bool isDescribed() const { return bool(describe_); }
+    QString readDescription();
+
+    // Tells a listening reader when the description changed; nearly free when none listens.
+    void descriptionMayHaveChanged()
+    {
+        if (assistiveTechnologyListening() && describe_) announceDescription();
+    }
+
     void requestHandlerRepaint();
     bool isHandlerRepaintPending() const { return repaintPosted_; }
 
@@ -78,6 +91,7 @@ private:
     }
 
     void markDirty();
+    void announceDescription();
 
     QImage image_;
     std::uint32_t* pixels_;
@@ -85,6 +99,9 @@ private:
     int width_;
     int height_;
     std::function<void()> paintHandler_;
+    std::function<QString()> describe_;
+    // What the reader last read or was told, so that only a real change is announced.
+    QString lastDescription_;
     std::uint32_t color_ = 0xff000000u;
     bool repaintPosted_ = false;
     bool shownBefore_ = false;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 
 namespace tessellux::platform {
 
@@ -37,6 +38,27 @@ QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
     palette.setColor(QPalette::WindowText, textColor);
     label->setPalette(palette);
     return label;
+}
+
+QString shownText(const QLabel& label)
+{
+    const QRect box = label.contentsRect();
+    const int parentHeight = label.parentWidget()->height();
+    QStringList shown;
+    qreal top = box.top();
+    for (const QString& paragraph : label.text().split('\n')) {
+        QTextLayout layout(paragraph, label.font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            const qreal middle = label.y() + top + line.height() / 2;
+            if (middle >= 0 && middle < parentHeight)
+                shown << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            top += line.height();
+        }
+        layout.endLayout();
+    }
+    return shown.join(' ');
 }
 
 FilledRect::FilledRect(QWidget* parent, const char* name, QRect rectangle, int widest, QColor fill)

@@ -17,6 +17,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, QRect geometry, const
 QLabel* makeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
                   QColor textColor);
 
+// The lines of a top-aligned, word-wrapped label that its parent shows (more than half of the
+// line inside the parent), joined into one line: what a reader should hear of a label that
+// hangs out of its window.
+QString shownText(const QLabel& label);
+
 // A filled rectangle with a one-pixel black border whose width changes at run time. The widget
 // keeps the size of the widest rectangle and paints the current one: resizing a widget on
 // every slider step would cost more than all the rest of the step.

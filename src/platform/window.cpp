@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include "accessibility.h"
 #include "menus.h"
 #include "modality.h"
 #include "placement.h"
@@ -49,6 +50,7 @@ Window::Window(const Frame& frame)
       kind_(frame.kind),
       visibleOnCreation_(frame.visibleOnCreation)
 {
+    installAccessibility();
     setWindowTitle(frame.title);
     setAttribute(Qt::WA_DeleteOnClose, false);
 

@@ -26,6 +26,8 @@ warning::warning()
                                       QString(text).replace('\r', '\n'), Qt::black);
     StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     StaticText1->setWordWrap(true);
+    // A reader hears only the lines the dialog shows, and as one sentence.
+    StaticText1->setAccessibleName(platform::shownText(*StaticText1));
 
     connect(proceed, &QPushButton::clicked, this, &warning::proceedPressed);
     connect(cancel, &QPushButton::clicked, this, &warning::cancelPressed);

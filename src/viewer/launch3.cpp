@@ -27,6 +27,7 @@ launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = 
     upright->setAccessibleName("Upper right quadrant");
     lowright->setAccessibleName("Lower right quadrant");
     lowleft->setAccessibleName("Lower left quadrant");
+    describeQuadrants();
 
     connect(view, &QPushButton::clicked, this, &launch3::viewPressed);
     connect(rotate, &QPushButton::clicked, this, &launch3::rotatePressed);
@@ -35,6 +36,35 @@ launch3::launch3() : SharedWindow({.title = "Tessellux! Viewer", .contentSize = 
 }
 
 void launch3::opening() { rotate->setEnabled(false); }
+
+void launch3::describeQuadrants()
+{
+    // The upper left quadrant shows the drawing as it is; the others mirror it toward their
+    // corners.
+    const std::pair<platform::Canvas*, QString> quadrants[] = {
+        {upleft, ""},
+        {upright, ", mirrored left to right"},
+        {lowright, ", mirrored both ways"},
+        {lowleft, ", mirrored top to bottom"},
+    };
+    for (const auto& [canvas, mirrored] : quadrants) {
+        canvas->describeWith([this, mirrored] {
+            switch (showing_) {
+                case Showing::Pattern: return "The pattern" + mirrored;
+                case Showing::TurnedPattern: return "The pattern turned" + mirrored;
+                case Showing::Nothing: break;
+            }
+            return QString("Blank");
+        });
+    }
+}
+
+void launch3::nowShowing(Showing showing)
+{
+    showing_ = showing;
+    for (platform::Canvas* canvas : {upleft, upright, lowright, lowleft})
+        canvas->descriptionMayHaveChanged();
+}
 
 void launch3::quadrantPasses(int leftStart, int rightStart)
 {
@@ -74,6 +104,7 @@ void launch3::quadrantPasses(int leftStart, int rightStart)
 void launch3::viewPressed()
 {
     quadrantPasses(lastPenPosition, 0);
+    nowShowing(Showing::Pattern);
     rotate->setEnabled(true);
 }
 
@@ -81,6 +112,7 @@ void launch3::rotatePressed()
 {
     const double u = randomFraction();
     quadrantPasses(truncateToInt(lastPenPosition + 3000 * u), truncateToInt(0 - 3000 * u));
+    nowShowing(Showing::TurnedPattern);
 }
 
 void launch3::closePressed()

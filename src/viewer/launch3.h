@@ -28,9 +28,17 @@ protected:
     void opening() override;
 
 private:
+    // What the quadrants show, for a reader.
+    enum class Showing { Nothing, Pattern, TurnedPattern };
+
+    void describeQuadrants();
+    void nowShowing(Showing showing);
+
     void viewPressed();
     void rotatePressed();
     void closePressed();
+
+    Showing showing_ = Showing::Nothing;
 };
 
 }  // namespace tessellux

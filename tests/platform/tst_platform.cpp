@@ -1,3 +1,5 @@
+#include "accessibilityrecorder.h"
+#include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/canvas.h"
 #include "platform/cellcanvas.h"
@@ -10,9 +12,12 @@
 #include "pointersupport.h"
 #include "testsupport.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,7 +30,9 @@
 
 using namespace tessellux;
 using namespace tessellux::platform;
+using tessellux::test::accessibilityEvents;
 using tessellux::test::drainEvents;
+using tessellux::test::eventCount;
 
 namespace {
 
@@ -98,6 +105,14 @@ struct HandlerLog {
     void end(ScrollBar& bar) { entries << "<" + bar.objectName(); }
 };
 
+QObjectList accessibleChildren(QWidget* widget)
+{
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(widget);
+    QObjectList children;
+    for (int i = 0; i < parent->childCount(); ++i) children << parent->child(i)->object();
+    return children;
+}
+
 ScrollBar* makeBar(QWidget* parent, const char* name, ScrollBar::Reports reports)
 {
     return new ScrollBar(parent, name, Qt::Horizontal, {0, 0, 128, 15}, {0, 255, 1, 10, reports});
@@ -153,6 +168,14 @@ private slots:
 
     void saveDialogOpensInTheFolderWithTheProposedName();
     void saveDialogRefusesAFolderThatDoesNotExist();
+
+    void windowIsAnnouncedByItsKind_data();
+    void windowIsAnnouncedByItsKind();
+    void hiddenControlIsNotListed();
+    void canvasAnnouncesOnlyRealDescriptionChanges();
+    void canvasDescribesNothingWithoutAReader();
+    void shownTextKeepsTheLinesInsideTheParent_data();
+    void shownTextKeepsTheLinesInsideTheParent();
 
 private:
     int beeps = 0;
@@ -659,6 +682,111 @@ void tst_Platform::saveDialogRefusesAFolderThatDoesNotExist()
     QVERIFY(stayedOpen);
     QVERIFY2(message.contains(folder.filePath("missing")), qPrintable(message));
     QCOMPARE(chosen, std::optional(folder.filePath("drawing")));
+}
+
+void tst_Platform::windowIsAnnouncedByItsKind_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("document window is a frame") << false << int(QAccessible::Window) << "Document";
+    QTest::newRow("program-modal window is a dialog")
+        << true << int(QAccessible::Dialog) << "Dialog";
+}
+
+void tst_Platform::windowIsAnnouncedByItsKind()
+{
+    QFETCH(bool, dialog);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    Window* window = dialog ? static_cast<Window*>(&TestDialog::shared())
+                            : static_cast<Window*>(&TestDocument::shared());
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(window);
+    QVERIFY(interface);
+    QCOMPARE(int(interface->role()), role);
+    QCOMPARE(interface->text(QAccessible::Name), name);
+}
+
+void tst_Platform::hiddenControlIsNotListed()
+{
+    TestDocument& window = TestDocument::shared();
+    QLabel* shadow = makeLabel(window.content(), "shadow", {10, 70, 40, 16}, "Word", Qt::black);
+    QLabel* word = makeLabel(window.content(), "word", {10, 70, 40, 16}, "Word", Qt::red);
+    hideFromAssistiveTechnology(shadow);
+    const QObjectList listed = accessibleChildren(window.content());
+    QVERIFY(listed.contains(word));
+    QVERIFY(listed.contains(window.button));
+    QVERIFY(!listed.contains(shadow));
+    QAccessibleInterface* content = QAccessible::queryAccessibleInterface(window.content());
+    QCOMPARE(content->indexOfChild(QAccessible::queryAccessibleInterface(shadow)), -1);
+    const int wordIndex = content->indexOfChild(QAccessible::queryAccessibleInterface(word));
+    QCOMPARE(content->child(wordIndex)->object(), word);
+}
+
+void tst_Platform::canvasAnnouncesOnlyRealDescriptionChanges()
+{
+    TestDocument& window = TestDocument::shared();
+    QString description = "first";
+    window.canvas->describeWith([&] { return description; });
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(window.canvas);
+    QCOMPARE(int(interface->role()), int(QAccessible::Canvas));
+    QCOMPARE(interface->text(QAccessible::Description), QString("first"));
+
+    int afterSame = 0;
+    int afterChange = 0;
+    {
+        const test::ReaderListening reader;
+        accessibilityEvents().clear();
+        window.canvas->descriptionMayHaveChanged();
+        afterSame = eventCount(window.canvas, QAccessible::DescriptionChanged);
+        description = "second";
+        window.canvas->descriptionMayHaveChanged();
+        window.canvas->descriptionMayHaveChanged();
+        afterChange = eventCount(window.canvas, QAccessible::DescriptionChanged);
+    }
+    QCOMPARE(afterSame, 0);
+    QCOMPARE(afterChange, 1);
+    QCOMPARE(interface->text(QAccessible::Description), QString("second"));
+}
+
+void tst_Platform::canvasDescribesNothingWithoutAReader()
+{
+    TestDocument& window = TestDocument::shared();
+    int described = 0;
+    window.canvas->describeWith([&] { return QString::number(++described); });
+    accessibilityEvents().clear();
+    QVERIFY(!assistiveTechnologyListening());
+    for (int n = 0; n < 3; ++n) window.canvas->descriptionMayHaveChanged();
+    QCOMPARE(described, 0);
+    QCOMPARE(eventCount(window.canvas, QAccessible::DescriptionChanged), 0);
+}
+
+void tst_Platform::shownTextKeepsTheLinesInsideTheParent_data()
+{
+    // Positions in line heights: a line counts as shown when more than half of it is inside.
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("parentHeight");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all inside") << 0.0 << 4.0 << "one two three";
+    QTest::newRow("first line above") << -1.0 << 4.0 << "two three";
+    QTest::newRow("first line mostly above") << -0.6 << 4.0 << "two three";
+    QTest::newRow("first line mostly inside") << -0.4 << 4.0 << "one two three";
+    QTest::newRow("two lines above") << -1.7 << 4.0 << "three";
+    QTest::newRow("last line below") << 0.0 << 2.4 << "one two";
+}
+
+void tst_Platform::shownTextKeepsTheLinesInsideTheParent()
+{
+    QFETCH(double, top);
+    QFETCH(double, parentHeight);
+    QFETCH(QString, shown);
+    const int line = QFontMetrics(layoutFont()).height();
+    QWidget parent;
+    parent.resize(200, int(parentHeight * line));
+    QLabel* label = makeLabel(&parent, "label", {0, int(top * line), 200, 5 * line},
+                              "one \ntwo \nthree", Qt::black);
+    label->setWordWrap(true);
+    QCOMPARE(shownText(*label), shown);
 }
 
 QTEST_MAIN(tst_Platform)

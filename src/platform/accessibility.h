@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace tessellux::platform {
+
+// Leaves a widget out of what assistive technology is shown: its parent no longer lists it.
+// For controls that only repeat what another one already says, such as a caption's shadow.
+void hideFromAssistiveTechnology(QWidget* widget);
+
+namespace detail {
+inline bool assistiveTechnologyListening = false;
+}
+
+// Whether an assistive technology is listening. Work done only to tell one, such as building a
+// description, is skipped while none is, so the drawing's hot paths pay nothing for it.
+inline bool assistiveTechnologyListening() { return detail::assistiveTechnologyListening; }
+
+// Called by every window and canvas before it is built, so that their interfaces are ours.
+void installAccessibility();
+
+}  // namespace tessellux::platform
