@@ -50,7 +50,9 @@ std::optional<QString> loadFrom(const QString& path)
     if (!opened.file) return opened.failure;
     platform::InputFile& file = *opened.file;
     LineReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
-    SketchState read;
+    // Kept between loads: it is filled whole each time, and clearing it first would cost a
+    // load a tenth of its time.
+    static SketchState read;
     readDrawing(reader, read, [] { platform::yieldToBackground(); });
     if (reader.failed()) return file.failure();
     SketchState& s = sketch();
