@@ -50,8 +50,8 @@ std::optional<QString> loadFrom(const QString& path)
     if (!opened.file) return opened.failure;
     platform::InputFile& file = *opened.file;
     LineReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
-    // Kept between loads: it is filled whole each time, and clearing it first would cost a
-    // load a tenth of its time.
+    // Kept between loads, since a read fills it whole: clearing it each time would cost as
+    // much again as copying it to the planes.
     static SketchState read;
     readDrawing(reader, read, [] { platform::yieldToBackground(); });
     if (reader.failed()) return file.failure();
