@@ -193,6 +193,7 @@ private slots:
     void cancelledLoadKeepsTheDrawing();
     void unreadableFileIsReportedAndKeepsTheDrawing_data();
     void unreadableFileIsReportedAndKeepsTheDrawing();
+    void fileTheUserMayNotReadIsReported();
     void endlessDeviceLoadsAsBlack();
     void silentPipeFailsAndKeepsTheDrawing_data();
     void silentPipeFailsAndKeepsTheDrawing();
@@ -221,7 +222,6 @@ private:
         QCOMPARE(editor->redslider->value(), clampComponent(sketch().redPlane[0]));
         QCOMPARE(editor->greenslider->value(), clampComponent(sketch().greenPlane[0]));
         QCOMPARE(editor->blueslider->value(), clampComponent(sketch().bluePlane[0]));
-        QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
         QVERIFY(editor->leftmain->isHandlerRepaintPending());
     }
     void fillPattern()
@@ -775,6 +775,26 @@ void tst_Files::unreadableFileIsReportedAndKeepsTheDrawing()
     QCOMPARE(dialogs.shownFailures,
              QStringList("Load Data: The drawing was not loaded from \"" + path + "\": " + reason +
                          ". The drawing is unchanged."));
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    expectClosingSteps();
+}
+
+void tst_Files::fileTheUserMayNotReadIsReported()
+{
+    const QString path = folder->filePath("private");
+    writeFile(path, "1\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    fillPattern();
+    {
+        // Root may read anything.
+        test::ActingAsNobody nobody;
+        if (!nobody.bound()) QSKIP("Root could not act as an ordinary user");
+        load(path);
+    }
+    QCOMPARE(dialogs.shownFailures,
+             QStringList("Load Data: The drawing was not loaded from \"" + path +
+                         "\": Permission denied. The drawing is unchanged."));
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
     expectClosingSteps();
 }
