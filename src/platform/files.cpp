@@ -56,7 +56,12 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size)
         if (waits_ && !waitForData()) return -1;
         const ssize_t got = ::read(descriptor_, buffer, size);
         if (got >= 0) return got;
-        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        if (errno == EINTR) continue;
+        // Whatever says it has nothing yet is waited on from now on.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            waits_ = true;
+            continue;
+        }
         failure_ = systemReason(errno);
         return -1;
     }
