@@ -36,7 +36,7 @@ public:
     // ends within a second or so.
     static constexpr std::size_t byteLimit = 256 * 1024 * 1024;
 
-    explicit LineReader(Source source, std::size_t chunkSize = 16 * 1024);
+    explicit LineReader(Source source, std::size_t chunkSize = 32 * 1024);
 
     // The next line as a component: the lenient number, truncated.
     std::int32_t nextComponent()
