@@ -1,9 +1,11 @@
 #include "drawingfile.h"
 
 #include "model/conversions.h"
+#include "model/numberscanner.h"
 #include "model/sketchstate.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessellux {
 
@@ -24,6 +26,23 @@ LineReader::LineReader(Source source, std::size_t chunkSize)
 {
 }
 
+namespace {
+
+// Most lines are short, and a byte loop finds their end soonest; a long one is left to memchr.
+const char* lineEnd(const char* from, const char* stop)
+{
+    const char* near = from + std::min<std::ptrdiff_t>(stop - from, 64);
+    for (; from != near; ++from)
+        if (*from == '\r' || *from == '\n') return from;
+    if (from == stop) return stop;
+    const void* lineFeed = std::memchr(from, '\n', std::size_t(stop - from));
+    const char* end = lineFeed ? static_cast<const char*>(lineFeed) : stop;
+    const void* carriageReturn = std::memchr(from, '\r', std::size_t(end - from));
+    return carriageReturn ? static_cast<const char*>(carriageReturn) : end;
+}
+
+}  // namespace
+
 bool LineReader::refill()
 {
     if (ended_) return false;
@@ -31,6 +50,7 @@ bool LineReader::refill()
     const std::ptrdiff_t got = wanted == 0 ? 0 : source_(buffer_.get(), wanted);
     if (got <= 0) {
         ended_ = true;
+        failed_ = got < 0;
         return false;
     }
     consumed_ += std::size_t(got);
@@ -39,51 +59,30 @@ bool LineReader::refill()
     return true;
 }
 
-std::string_view LineReader::nextLine()
+std::int32_t LineReader::componentOfAnyLine()
 {
-    // The usual case: the whole line, and its end, lie in the buffer.
-    std::size_t from = position_;
-    if (skipLineFeed_ && from < end_ && buffer_[from] == '\n') ++from;
-    const char* start = buffer_.get() + from;
-    const char* stop = buffer_.get() + end_;
-    const char* lineEnd = start;
-    while (lineEnd < stop && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
-    if (lineEnd < stop) {
-        skipLineFeed_ = *lineEnd == '\r';
-        position_ = std::size_t(lineEnd - buffer_.get()) + 1;
-        return {start, std::min(std::size_t(lineEnd - start), lineLimit)};
-    }
-    return lineAcrossChunks();
-}
-
-std::string_view LineReader::lineAcrossChunks()
-{
-    line_.clear();
-    bool spans = false;
+    NumberScanner number;
     for (;;) {
-        if (position_ == end_ && !refill()) return line_;
+        if (position_ == end_ && !refill()) break;
         if (skipLineFeed_) {
             skipLineFeed_ = false;
-            if (buffer_[position_] == '\n' && ++position_ == end_) continue;
+            if (buffer_[position_] == '\n') {
+                ++position_;
+                continue;
+            }
         }
         const char* start = buffer_.get() + position_;
         const char* stop = buffer_.get() + end_;
-        const char* lineEnd = start;
-        while (lineEnd != stop && *lineEnd != '\r' && *lineEnd != '\n') ++lineEnd;
-        const std::size_t length = std::size_t(lineEnd - start);
-        position_ += length;
-        if (lineEnd == stop) {
-            // The line goes on in the next chunk: keep what fits of it.
-            line_.append(start, std::min(length, lineLimit - std::min(lineLimit, line_.size())));
-            spans = true;
-            continue;
+        const char* end = lineEnd(start, stop);
+        number.feed({start, std::size_t(end - start)});
+        position_ = std::size_t(end - buffer_.get());
+        if (end != stop) {
+            skipLineFeed_ = *end == '\r';
+            ++position_;
+            break;
         }
-        skipLineFeed_ = *lineEnd == '\r';
-        ++position_;
-        if (!spans) return {start, std::min(length, lineLimit)};
-        line_.append(start, std::min(length, lineLimit - std::min(lineLimit, line_.size())));
-        return line_;
     }
+    return truncateToInt(number.value());
 }
 
 void writeDrawing(const SketchState& state, const std::function<void(std::string_view)>& write,

@@ -18,26 +18,36 @@ inline constexpr int drawingFileLines = 3 * 1639;
 // The three lines of one entry, each component clamped to 0..255 first.
 std::string entryLines(int red, int green, int blue);
 
-// A line as the reader turns it into a component: the lenient number, truncated.
+// A whole line as the reader turns it into a component: the lenient number, truncated.
 std::int32_t componentFromLine(std::string_view line);
 
-// Reads lines ended by CR, LF or CR LF, also when a CR ends one chunk and its LF starts the
-// next. Past the end every line is empty. Memory stays bounded whatever the input: only the
-// first lineLimit characters of a line are kept, and after byteLimit bytes the input is
-// taken to have ended, so a device that never ends cannot hold the reader.
+// Reads the lines of a text, each as a component, from a source that delivers it in pieces.
+// Lines end at CR, LF or CR LF, also when a CR ends one piece and its LF starts the next.
+// A line of any length reads as the whole line would; memory stays bounded, since only what
+// can still change the number is kept. After byteLimit bytes the input is taken to have
+// ended, so a device that never ends cannot hold the reader. Past the end every line reads
+// as empty; after the source failed too, and failed() says so.
 class LineReader {
 public:
-    // Fills the buffer and returns the bytes read; 0 or less means the end.
+    // Fills the buffer and returns the bytes read: 0 at the end, below 0 when reading failed.
     using Source = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
 
-    static constexpr std::size_t lineLimit = 4096;
-    static constexpr std::size_t byteLimit = 16 * 1024 * 1024;
+    // Some 17,000 drawing files: more than any file a person makes, a pipe or a device still
+    // ends within a second or so.
+    static constexpr std::size_t byteLimit = 256 * 1024 * 1024;
 
-    explicit LineReader(Source source, std::size_t chunkSize = 16 * 1024);
+    explicit LineReader(Source source, std::size_t chunkSize = 32 * 1024);
 
-    // Valid until the next call.
-    std::string_view nextLine();
+    // The next line as a component: the lenient number, truncated.
+    std::int32_t nextComponent()
+    {
+        std::int32_t value;
+        return nextPlainNumber(value) ? value : componentOfAnyLine();
+    }
 
+    bool failed() const { return failed_; }
+
+private:
     // Reads the next line if it is one to nine plain digits and lies wholly in the buffer,
     // and gives its value; otherwise reads nothing and says so. Nearly every line of a drawing
     // is one, so this stays inline.
@@ -57,9 +67,8 @@ public:
         return true;
     }
 
-private:
+    std::int32_t componentOfAnyLine();
     bool refill();
-    std::string_view lineAcrossChunks();
 
     Source source_;
     std::unique_ptr<char[]> buffer_;
@@ -68,16 +77,9 @@ private:
     std::size_t end_ = 0;
     std::size_t consumed_ = 0;
     bool ended_ = false;
+    bool failed_ = false;
     bool skipLineFeed_ = false;
-    std::string line_;
 };
-
-// The next line as a component: the lenient number, truncated.
-inline std::int32_t nextComponent(LineReader& reader)
-{
-    std::int32_t value;
-    return reader.nextPlainNumber(value) ? value : componentFromLine(reader.nextLine());
-}
 
 // Sets every entry of the three planes from the first 4917 lines, however short the input;
 // afterEachEntry runs once per plane index.
@@ -85,9 +87,9 @@ template <class AfterEachEntry>
 void readDrawing(LineReader& reader, SketchState& state, AfterEachEntry afterEachEntry)
 {
     for (int i = 0; i <= lastDot; ++i) {
-        state.redPlane[i] = nextComponent(reader);
-        state.greenPlane[i] = nextComponent(reader);
-        state.bluePlane[i] = nextComponent(reader);
+        state.redPlane[i] = reader.nextComponent();
+        state.greenPlane[i] = reader.nextComponent();
+        state.bluePlane[i] = reader.nextComponent();
         afterEachEntry();
     }
 }

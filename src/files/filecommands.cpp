@@ -18,6 +18,7 @@ namespace {
 // The drawing file type has no extension, so the dialogs list every file.
 const QString drawingFileType = QStringLiteral("text (*)");
 const QString saveTitle = QStringLiteral("Save Data");
+const QString loadTitle = QStringLiteral("Load Data");
 
 QString saveFailureMessage(const QString& path, const platform::WriteFailure& failure)
 {
@@ -41,10 +42,32 @@ void saveTo(launch2& editor, const QString& path)
         platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
 }
 
-void loadFrom(platform::InputFile& file)
+// Reads into a copy, so that a file that fails part way leaves the drawing as it was.
+// Returns why it failed, or nothing.
+std::optional<QString> loadFrom(const QString& path)
 {
+    const platform::OpenedInput opened = platform::InputFile::open(path);
+    if (!opened.file) return opened.failure;
+    platform::InputFile& file = *opened.file;
     LineReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
-    readDrawing(reader, sketch(), [] { platform::yieldToBackground(); });
+    // Kept between loads, since a read fills it whole: clearing it each time would cost as
+    // much again as copying it to the planes.
+    static SketchState read;
+    readDrawing(reader, read, [] { platform::yieldToBackground(); });
+    if (reader.failed()) return file.failure();
+    SketchState& s = sketch();
+    s.redPlane = read.redPlane;
+    s.greenPlane = read.greenPlane;
+    s.bluePlane = read.bluePlane;
+    return std::nullopt;
+}
+
+void reportLoadFailure(launch2& editor, const QString& path, const QString& reason)
+{
+    platform::fileDialogs().showFailure(
+        &editor, loadTitle,
+        QString("The drawing was not loaded from \"%1\": %2. The drawing is unchanged.")
+            .arg(path, reason));
 }
 
 }  // namespace
@@ -69,11 +92,11 @@ void saveData(launch2& editor)
 void loadData(launch2& editor)
 {
     const platform::OpenDialog dialog{
-        .title = "Load Data", .filter = drawingFileType, .folder = platform::dialogFolder()};
+        .title = loadTitle, .filter = drawingFileType, .folder = platform::dialogFolder()};
     if (const std::optional<QString> path = platform::fileDialogs().openLocation(&editor, dialog)) {
         platform::rememberDialogFolder(*path);
-        if (const std::unique_ptr<platform::InputFile> file = platform::InputFile::open(*path))
-            loadFrom(*file);
+        if (const std::optional<QString> failure = loadFrom(*path))
+            reportLoadFailure(editor, *path, *failure);
     }
 
     editor.bringPenHome();

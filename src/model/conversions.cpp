@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include "numberchars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,28 +12,18 @@ namespace tessellux {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-int digitValue(char c)
-{
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return std::numeric_limits<int>::max();
-}
+using numberchars::digitValue;
+using numberchars::isDigit;
+using numberchars::isSpace;
 
 double basedNumber(std::string_view digits, int base)
 {
-    // Stops at the first character that is not a digit of the base; saturates rather than
-    // wrapping, so a long run of digits cannot turn into a small or negative value.
-    constexpr double ceiling = std::numeric_limits<std::int32_t>::max();
+    // Stops at the first character that is not a digit of the base.
     double value = 0;
     for (char c : digits) {
         const int digit = digitValue(c);
         if (digit >= base) break;
-        value = std::min(value * base + digit, ceiling);
+        value = std::min(value * base + digit, numberchars::basedCeiling);
     }
     return value;
 }
@@ -84,7 +76,7 @@ double decimalNumber(std::string_view text)
         }
         if (e < text.size() && isDigit(text[e])) {
             while (e < text.size() && isDigit(text[e])) {
-                exponent = std::min(exponent * 10 + (text[e] - '0'), 1'000'000'000L);
+                exponent = std::min(exponent * 10 + (text[e] - '0'), numberchars::exponentCeiling);
                 ++e;
             }
             if (negativeExponent) exponent = -exponent;

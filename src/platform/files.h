@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -55,19 +56,38 @@ void rememberDialogFolder(const QString& chosenFile);
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
-// A file opened for reading in pieces. A directory or an unreadable path does not open; a
-// pipe is read without waiting, what it holds at the moment being all there is.
+class InputFile;
+
+// A file opened for reading, or the reason it could not be.
+struct OpenedInput {
+    std::unique_ptr<InputFile> file;
+    QString failure;
+};
+
+// A file opened for reading in pieces. A directory or an unreadable path does not open. A
+// pipe or a device is waited on until it has data or ends, but one that stays silent for
+// the silence limit is taken to be unreadable.
 class InputFile {
 public:
-    static std::unique_ptr<InputFile> open(const QString& path);
+    static OpenedInput open(const QString& path);
     ~InputFile();
 
-    // The bytes read into buffer, 0 at the end, below 0 on an error.
+    // The bytes read into buffer, 0 at the end, below 0 on a failure that failure() names.
     std::ptrdiff_t read(char* buffer, std::size_t size);
+    QString failure() const { return failure_; }
 
 private:
-    explicit InputFile(int descriptor) : descriptor_(descriptor) {}
+    InputFile(int descriptor, bool waits) : descriptor_(descriptor), waits_(waits) {}
+    bool waitForData();
+
     int descriptor_;
+    bool waits_;
+    QString failure_;
 };
+
+inline constexpr std::chrono::milliseconds defaultSilenceLimit{10'000};
+
+// Tests shorten the silence limit.
+void setSilenceLimit(std::chrono::milliseconds limit);
 
 }  // namespace tessellux::platform

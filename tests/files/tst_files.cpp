@@ -11,12 +11,16 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 using namespace tessellux;
 using test::cellIs;
@@ -47,21 +51,42 @@ std::int32_t& component(int n)
     return plane[n / 3];
 }
 
-// Lines from a text delivered in chunks of the given size.
-QStringList readLines(const QByteArray& text, std::size_t chunk, int count)
+// A source that hands out a text in chunks of at most the given size.
+LineReader::Source chunksOf(const QByteArray& text, std::size_t chunk)
 {
-    std::size_t offset = 0;
-    LineReader reader(
-        [&](char* buffer, std::size_t size) {
-            const std::size_t n = std::min({size, chunk, std::size_t(text.size()) - offset});
-            std::copy_n(text.constData() + offset, n, buffer);
-            offset += n;
-            return std::ptrdiff_t(n);
-        },
-        chunk);
-    QStringList lines;
-    for (int i = 0; i < count; ++i) lines << QString::fromStdString(std::string(reader.nextLine()));
-    return lines;
+    return [text, chunk, offset = std::size_t(0)](char* buffer, std::size_t size) mutable {
+        const std::size_t n = std::min({size, chunk, std::size_t(text.size()) - offset});
+        std::copy_n(text.constData() + offset, n, buffer);
+        offset += n;
+        return std::ptrdiff_t(n);
+    };
+}
+
+// The components of the first lines of a text delivered in chunks of the given size.
+QList<int> readComponents(const QByteArray& text, std::size_t chunk, int count)
+{
+    LineReader reader(chunksOf(text, chunk), chunk);
+    QList<int> components;
+    for (int i = 0; i < count; ++i) components << reader.nextComponent();
+    return components;
+}
+
+// The text of the crlf-line-ends fixture: line n holds n * 7 % 256.
+QByteArray drawingText()
+{
+    QByteArray text;
+    for (int n = 0; n < drawingFileLines; ++n) text += QByteArray::number(n * 7 % 256) + "\r\n";
+    return text;
+}
+
+// True while the thread sleeps in the kernel, as one waiting for a pipe does.
+bool isBlocked(pid_t thread)
+{
+    QFile stat(QString("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && line.mid(name + 2, 1) == "S";
 }
 
 struct stat statusOf(const QString& path, bool followLinks = true)
@@ -125,6 +150,7 @@ private slots:
     }
     void cleanup()
     {
+        platform::setSilenceLimit(platform::defaultSilenceLimit);
         platform::setFileDialogs(nullptr);
         platform::setProgramFolder({});
     }
@@ -133,8 +159,11 @@ private slots:
     void entryLinesAreClampedAndEndInCrLf();
     void lineEnds_data();
     void lineEnds();
-    void longLineKeepsOnlyItsStart();
+    void longLinesReadAsTheWholeLine_data();
+    void longLinesReadAsTheWholeLine();
     void endlessInputStopsAtTheByteLimit();
+    void failedReadIsNotTheEnd_data();
+    void failedReadIsNotTheEnd();
 
     void blackDrawingIsTheLineZero4917Times();
     void saveThenLoadGivesBackTheDrawing();
@@ -160,12 +189,17 @@ private slots:
     void firstDotOutOfRangeLoadsIntoSliders();
     void numbersBeyond32BitsSaturate();
     void binaryGarbageLoadsTheSameEveryTime();
+    void leadingRunsOfAnyLengthAreSkipped();
     void cancelledLoadKeepsTheDrawing();
-    void unopenableFileKeepsTheDrawing_data();
-    void unopenableFileKeepsTheDrawing();
+    void unreadableFileIsReportedAndKeepsTheDrawing_data();
+    void unreadableFileIsReportedAndKeepsTheDrawing();
+    void fileTheUserMayNotReadIsReported();
     void endlessDeviceLoadsAsBlack();
-    void pipeWithoutWriterDoesNotWait();
+    void silentPipeFailsAndKeepsTheDrawing_data();
+    void silentPipeFailsAndKeepsTheDrawing();
+    void pipeWrittenLateLoads();
     void hugeLineLoadsInBoundedMemory();
+    void lineBeyondTheOldLimitLetsTheRestLoad();
     void loadedDrawingShowsAfterRepaint();
 
 private:
@@ -178,6 +212,17 @@ private:
     {
         dialogs.answer = path;
         editor->Load->click();
+    }
+    // Load Data's last step, whatever the load came to.
+    void expectClosingSteps()
+    {
+        QVERIFY(penIsHome());
+        QCOMPARE(editor->horscroll->value(), 0);
+        QCOMPARE(editor->verscroll->value(), 0);
+        QCOMPARE(editor->redslider->value(), clampComponent(sketch().redPlane[0]));
+        QCOMPARE(editor->greenslider->value(), clampComponent(sketch().greenPlane[0]));
+        QCOMPARE(editor->blueslider->value(), clampComponent(sketch().bluePlane[0]));
+        QVERIFY(editor->leftmain->isHandlerRepaintPending());
     }
     void fillPattern()
     {
@@ -211,51 +256,98 @@ void tst_Files::entryLinesAreClampedAndEndInCrLf()
 void tst_Files::lineEnds_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QStringList>("lines");
-    const QStringList abc = {"a", "b", "c", "", ""};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << abc;
-    QTest::newRow("LF") << QByteArray("a\nb\nc\n") << abc;
-    QTest::newRow("CR") << QByteArray("a\rb\rc\r") << abc;
-    QTest::newRow("no final line end") << QByteArray("a\r\nb\r\nc") << abc;
-    QTest::newRow("mixed") << QByteArray("a\rb\nc\r\n") << abc;
-    QTest::newRow("empty lines") << QByteArray("\r\n\n\r\r\n") << QStringList({"", "", "", "", ""});
-    QTest::newRow("LF then CR is two ends")
-        << QByteArray("a\n\rb") << QStringList({"a", "", "b", "", ""});
-    QTest::newRow("empty file") << QByteArray() << QStringList({"", "", "", "", ""});
+    QTest::addColumn<QList<int>>("components");
+    const QList<int> oneTwoThree = {1, 2, 3, 0, 0};
+    QTest::newRow("CR LF") << QByteArray("1\r\n2\r\n3\r\n") << oneTwoThree;
+    QTest::newRow("LF") << QByteArray("1\n2\n3\n") << oneTwoThree;
+    QTest::newRow("CR") << QByteArray("1\r2\r3\r") << oneTwoThree;
+    QTest::newRow("no final line end") << QByteArray("1\r\n2\r\n3") << oneTwoThree;
+    QTest::newRow("mixed") << QByteArray("1\r2\n3\r\n") << oneTwoThree;
+    QTest::newRow("lines that are not plain digits")
+        << QByteArray(" 1\r\n+2\r3.5\n") << oneTwoThree;
+    QTest::newRow("empty lines") << QByteArray("\r\n\n\r\r\n7") << QList<int>({0, 0, 0, 0, 7, 0});
+    QTest::newRow("LF then CR is two ends") << QByteArray("1\n\r2") << QList<int>({1, 0, 2, 0, 0});
+    QTest::newRow("empty file") << QByteArray() << QList<int>({0, 0, 0, 0, 0});
 }
 
 void tst_Files::lineEnds()
 {
     QFETCH(QByteArray, text);
-    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, components);
     // Every chunk size puts a CR at the end of one chunk and its LF at the start of the next.
     for (std::size_t chunk : {1, 2, 3, 4, 64})
-        QCOMPARE(readLines(text, chunk, lines.size()), lines);
+        QCOMPARE(readComponents(text, chunk, components.size()), components);
 }
 
-void tst_Files::longLineKeepsOnlyItsStart()
+void tst_Files::longLinesReadAsTheWholeLine_data()
 {
-    const QByteArray text = "42" + QByteArray(1'000'000, 'x') + "\r\n7\r\n";
-    const QStringList lines = readLines(text, 4096, 2);
-    QCOMPARE(std::size_t(lines[0].size()), LineReader::lineLimit);
-    QVERIFY(lines[0].startsWith("42x"));
-    QCOMPARE(lines[1], QString("7"));
+    constexpr int highest = std::numeric_limits<std::int32_t>::max();
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("component");
+    QTest::newRow("number then a million letters") << "42" + QByteArray(1'000'000, 'x') << 42;
+    QTest::newRow("5000 blanks") << QByteArray(5000, ' ') + "42" << 42;
+    QTest::newRow("5000 leading zeros") << QByteArray(5000, '0') + "42" << 42;
+    QTest::newRow("blanks, sign and zeros")
+        << QByteArray(5000, '\t') + "-" + QByteArray(5000, '0') + "17" << -17;
+    QTest::newRow("5000 zeros after the point, then an exponent")
+        << "0." + QByteArray(4999, '0') + "5e5003" << 5000;
+    QTest::newRow("exponent after 5000 digits") << "1" + QByteArray(5000, '0') + "e-4998" << 100;
+    QTest::newRow("digits beyond the kept ones still round") << "2." + QByteArray(900, '9') << 3;
+    QTest::newRow("based number of 5000 digits") << "&b" + QByteArray(5000, '1') << highest;
+}
+
+void tst_Files::longLinesReadAsTheWholeLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, component);
+    QCOMPARE(componentFromLine(line.toStdString()), component);
+    for (std::size_t chunk : {7, 4096, 16 * 1024})
+        QCOMPARE(readComponents(line + "\r\n7\r\n", chunk, 3), QList<int>({component, 7, 0}));
 }
 
 void tst_Files::endlessInputStopsAtTheByteLimit()
 {
+    // Each chunk is one line "7xxx...x".
     std::size_t delivered = 0;
     LineReader reader([&](char* buffer, std::size_t size) {
-        std::fill_n(buffer, size, '5');
+        buffer[0] = '7';
+        std::fill_n(buffer + 1, size - 2, 'x');
         buffer[size - 1] = '\n';
         delivered += size;
         return std::ptrdiff_t(size);
     });
-    int lines = 0;
-    while (!reader.nextLine().empty()) ++lines;
+    std::size_t lines = 0;
+    while (reader.nextComponent() == 7) ++lines;
     QVERIFY(lines > 0);
-    QVERIFY(delivered <= LineReader::byteLimit);
-    QVERIFY(reader.nextLine().empty());
+    QCOMPARE(delivered, LineReader::byteLimit);
+    QCOMPARE(reader.nextComponent(), 0);
+    QVERIFY(!reader.failed());
+}
+
+void tst_Files::failedReadIsNotTheEnd_data()
+{
+    QTest::addColumn<std::ptrdiff_t>("last");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("end") << std::ptrdiff_t(0) << false;
+    QTest::newRow("failure") << std::ptrdiff_t(-1) << true;
+}
+
+void tst_Files::failedReadIsNotTheEnd()
+{
+    QFETCH(std::ptrdiff_t, last);
+    QFETCH(bool, failed);
+    int calls = 0;
+    LineReader reader([&](char* buffer, std::size_t) {
+        if (calls++ > 0) return last;
+        std::copy_n("1\r\n2\r\n", 6, buffer);
+        return std::ptrdiff_t(6);
+    });
+    QCOMPARE(QList<int>({reader.nextComponent(), reader.nextComponent()}), QList<int>({1, 2}));
+    QVERIFY(!reader.failed());
+    QCOMPARE(reader.nextComponent(), 0);
+    QCOMPARE(reader.failed(), failed);
+    QCOMPARE(reader.nextComponent(), 0);
+    QCOMPARE(calls, 2);
 }
 
 void tst_Files::blackDrawingIsTheLineZero4917Times()
@@ -659,21 +751,52 @@ void tst_Files::cancelledLoadKeepsTheDrawing()
     QVERIFY(editor->leftmain->isHandlerRepaintPending());
 }
 
-void tst_Files::unopenableFileKeepsTheDrawing_data()
+void tst_Files::unreadableFileIsReportedAndKeepsTheDrawing_data()
 {
-    QTest::addColumn<QString>("what");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("a directory") << "directory";
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "missing"
+                                  << "No such file or directory";
+    QTest::newRow("a directory") << "."
+                                 << "Is a directory";
+    // Opens, but its first read fails.
+    QTest::newRow("a read error") << "/proc/self/mem"
+                                  << "Input/output error";
 }
 
-void tst_Files::unopenableFileKeepsTheDrawing()
+void tst_Files::unreadableFileIsReportedAndKeepsTheDrawing()
 {
-    QFETCH(QString, what);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    path = QDir::cleanPath(QDir(folder->path()).absoluteFilePath(path));
     fillPattern();
-    load(what == "missing" ? folder->filePath("missing") : folder->path());
+    editor->horscroll->setValue(100);
+    load(path);
+    QCOMPARE(dialogs.shownFailures,
+             QStringList("Load Data: The drawing was not loaded from \"" + path + "\": " + reason +
+                         ". The drawing is unchanged."));
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
-    QVERIFY(penIsHome());
-    QVERIFY(dialogs.shownFailures.isEmpty());
+    expectClosingSteps();
+}
+
+void tst_Files::fileTheUserMayNotReadIsReported()
+{
+    const QString path = folder->filePath("private");
+    writeFile(path, "1\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    fillPattern();
+    {
+        // Root may read anything.
+        test::ActingAsNobody nobody;
+        if (!nobody.bound()) QSKIP("Root could not act as an ordinary user");
+        load(path);
+    }
+    QCOMPARE(dialogs.shownFailures,
+             QStringList("Load Data: The drawing was not loaded from \"" + path +
+                         "\": Permission denied. The drawing is unchanged."));
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    expectClosingSteps();
 }
 
 void tst_Files::endlessDeviceLoadsAsBlack()
@@ -683,13 +806,71 @@ void tst_Files::endlessDeviceLoadsAsBlack()
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), 0);
 }
 
-void tst_Files::pipeWithoutWriterDoesNotWait()
+void tst_Files::silentPipeFailsAndKeepsTheDrawing_data()
 {
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("no writer ever") << QByteArray();
+    QTest::newRow("writer silent part way") << drawingText().left(6000);
+}
+
+void tst_Files::silentPipeFailsAndKeepsTheDrawing()
+{
+    QFETCH(QByteArray, written);
+    platform::setSilenceLimit(std::chrono::milliseconds(100));
     const QString path = folder->filePath("pipe");
-    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    // A writer that puts part of a drawing in the pipe and then says nothing more: it needs
+    // a reader to open, which is closed again once the pipe holds the part.
+    int writer = -1;
+    if (!written.isEmpty()) {
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, written.constData(), std::size_t(written.size())),
+                 ssize_t(written.size()));
+        ::close(reader);
+    }
     fillPattern();
+    editor->horscroll->setValue(100);
     load(path);
-    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), 0);
+    if (writer >= 0) ::close(writer);
+    QCOMPARE(dialogs.shownFailures,
+             QStringList("Load Data: The drawing was not loaded from \"" + path +
+                         "\": Nothing arrived for 0.1 seconds. The drawing is unchanged."));
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
+    expectClosingSteps();
+}
+
+void tst_Files::pipeWrittenLateLoads()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    const QString path = folder->filePath("pipe");
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    const QByteArray text = drawingText();
+    const pid_t loader = gettid();
+    std::atomic<bool> written = false;
+    // The writer comes only once the load has opened the pipe and is waiting on it.
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int pipe = -1;
+        while (pipe < 0 && std::chrono::steady_clock::now() < deadline) {
+            pipe = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            std::this_thread::yield();
+        }
+        if (pipe < 0) return;
+        while (!isBlocked(loader) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        written = ::write(pipe, text.constData(), std::size_t(text.size())) == text.size();
+        ::close(pipe);
+    });
+    load(path);
+    writer.join();
+    QVERIFY(written);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    // Dot 0 went through the sliders, which store the same values back.
+    for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), n * 7 % 256);
 }
 
 void tst_Files::hugeLineLoadsInBoundedMemory()
@@ -709,6 +890,27 @@ void tst_Files::hugeLineLoadsInBoundedMemory()
     QVERIFY(maxResidentKilobytes() - before < 32 * 1024);
     QCOMPARE(sketch().redPlane[0], 7);
     QCOMPARE(sketch().greenPlane[0], 0);
+}
+
+void tst_Files::lineBeyondTheOldLimitLetsTheRestLoad()
+{
+    const QString path = folder->filePath("long-first-line");
+    writeFile(path, "7" + QByteArray(17 * 1024 * 1024, 'x') + "\r\n9\r\n8\r\n6\r\n");
+    load(path);
+    QCOMPARE(sketch().redPlane[0], 7);
+    QCOMPARE(sketch().greenPlane[0], 9);
+    QCOMPARE(sketch().bluePlane[0], 8);
+    QCOMPARE(sketch().redPlane[1], 6);
+}
+
+void tst_Files::leadingRunsOfAnyLengthAreSkipped()
+{
+    load(fixture("long-leading-runs"));
+    QCOMPARE(QList<int>({sketch().redPlane[0], sketch().greenPlane[0], sketch().bluePlane[0]}),
+             QList<int>({42, 17, 3}));
+    QCOMPARE(sketch().redPlane[1], -8);
+    QCOMPARE(sketch().greenPlane[1], 5000);
+    QCOMPARE(sketch().bluePlane[1], 0);
 }
 
 void tst_Files::loadedDrawingShowsAfterRepaint()

@@ -1,10 +1,12 @@
 // libFuzzer target over the drawing-file reader and the lenient number reader. Beyond
 // surviving any input it checks properties: the same bytes always give the same planes,
-// whatever pieces they arrive in, and writing what was read and reading that back gives the
-// planes clamped to 0..255.
+// whatever pieces they arrive in, and each the planes that the whole lines give read one by
+// one; a text fed in pieces reads as the whole text; and writing what was read and reading
+// that back gives the planes clamped to 0..255.
 
 #include "files/drawingfile.h"
 #include "model/conversions.h"
+#include "model/numberscanner.h"
 #include "model/sketchstate.h"
 
 #include <algorithm>
@@ -42,6 +44,28 @@ std::unique_ptr<SketchState> read(std::string_view bytes, std::size_t chunk)
     return state;
 }
 
+// The planes from the first 4917 lines, each read whole.
+std::unique_ptr<SketchState> readWholeLines(std::string_view bytes)
+{
+    auto state = std::make_unique<SketchState>();
+    std::size_t at = 0;
+    for (int n = 0; n < drawingFileLines; ++n) {
+        std::size_t end = at;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const std::int32_t value =
+            at < bytes.size() ? componentFromLine(bytes.substr(at, end - at)) : 0;
+        Plane& plane = n % 3 == 0   ? state->redPlane
+                       : n % 3 == 1 ? state->greenPlane
+                                    : state->bluePlane;
+        plane[n / 3] = value;
+        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+            bytes[end + 1] == '\n')
+            ++end;
+        at = std::min(end + 1, bytes.size() + 1);
+    }
+    return state;
+}
+
 bool samePlanes(const SketchState& a, const SketchState& b)
 {
     for (int i = 0; i <= lastDot; ++i) {
@@ -61,12 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double number = textToNumber(bytes);
     require(number == number, "a text read as NaN");
     truncateToInt(number);
+    NumberScanner scanner;
+    for (std::size_t at = 0; at < size; at += 7) scanner.feed(bytes.substr(at, 7));
+    require(scanner.value() == number, "a text fed in pieces read as another number");
 
     // The first byte picks a small chunk size, so CR LF pairs fall across chunk ends.
     const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 61;
     const auto whole = read(bytes, 64 * 1024);
     const auto pieces = read(bytes, chunk);
     require(samePlanes(*whole, *pieces), "the same bytes read in pieces gave other planes");
+    require(samePlanes(*whole, *readWholeLines(bytes)),
+            "the reader gave other planes than the whole lines do");
 
     std::string written;
     writeDrawing(

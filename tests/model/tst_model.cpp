@@ -1,5 +1,6 @@
 #include "model/cellline.h"
 #include "model/conversions.h"
+#include "model/numberscanner.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
 
@@ -27,6 +28,8 @@ private slots:
     void numberToText();
     void textToNumber_data();
     void textToNumber();
+    void numberScannerReadsAsTheWholeText_data() { textToNumber_data(); }
+    void numberScannerReadsAsTheWholeText();
     void truncateToInt_data();
     void truncateToInt();
     void roundHalfUp_data();
@@ -125,6 +128,16 @@ void tst_Model::textToNumber_data()
     QTest::newRow("below double range") << "1e-400" << 0.0;
     QTest::newRow("many digits with small exponent")
         << QString(400, '9') + "e-5" << std::numeric_limits<double>::infinity();
+    QTest::newRow("after 5000 blanks") << QString(5000, ' ') + "42" << 42.0;
+    QTest::newRow("after 5000 zeros") << "-" + QString(5000, '0') + "42" << -42.0;
+    QTest::newRow("5000 zeros after the point") << "0." + QString(4999, '0') + "5e5003" << 5000.0;
+    QTest::newRow("exponent after 5000 digits") << "1" + QString(5000, '0') + "e-4998" << 100.0;
+    QTest::newRow("zeros only") << QString(5000, '0') + "." + QString(5000, '0') << 0.0;
+    // 2^53 + 1 lies halfway between two doubles; a digit far beyond it decides the rounding.
+    QTest::newRow("halfway, then a far digit above")
+        << "9007199254740993." + QString(900, '0') + "1" << 9007199254740994.0;
+    QTest::newRow("halfway, far zeros only")
+        << "9007199254740993." + QString(900, '0') << 9007199254740992.0;
 }
 
 void tst_Model::textToNumber()
@@ -132,6 +145,21 @@ void tst_Model::textToNumber()
     QFETCH(QString, text);
     QFETCH(double, number);
     QCOMPARE(tessellux::textToNumber(text.toStdString()), number);
+}
+
+void tst_Model::numberScannerReadsAsTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    const std::string bytes = text.toStdString();
+    for (std::size_t piece : {std::size_t(1), std::size_t(3), bytes.size() + 1}) {
+        NumberScanner scanner;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            scanner.feed(std::string_view(bytes).substr(at, piece));
+        // Exactly, where QCOMPARE would allow a little.
+        QVERIFY2(scanner.value() == number, qPrintable(QString::number(scanner.value(), 'g', 17)));
+        QVERIFY(std::signbit(scanner.value()) == std::signbit(tessellux::textToNumber(bytes)));
+    }
 }
 
 void tst_Model::truncateToInt_data()
