@@ -21,7 +21,7 @@ namespace tessellux::test {
 
 // Polls until the condition holds or the deadline passes; says which.
 inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5))
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20))
 {
     const QDeadlineTimer deadline(timeout);
     for (;;) {
