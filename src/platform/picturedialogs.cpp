@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
@@ -20,8 +21,14 @@ public:
                                            const QString& filter,
                                            const QString& proposedName) override
     {
-        const QString path = QFileDialog::getSaveFileName(parent, title, proposedName, filter);
-        return path.isEmpty() ? std::nullopt : std::optional(path);
+        QFileDialog dialog(parent, title, {}, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension gets the proposed one, as on every desktop.
+        dialog.setDefaultSuffix(QFileInfo(proposedName).suffix());
+        dialog.selectFile(proposedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
     }
 
     std::optional<int> pictureSize(QWidget* parent, const QString& title, const QString& label,

@@ -200,12 +200,14 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Load Data did not bring the drawing back");
 
-    // Ctrl+E exports the mirrored lattice through the real save dialog, at the proposed
-    // 800 pixels: each screen pixel of the editor's canvas a crisp 2 by 2 block, four times.
-    const QString exported = scratch.filePath("lattice.png");
+    // Ctrl+E exports the mirrored lattice through the real save dialog, which adds the
+    // extension, at the proposed 800 pixels: each pixel of the editor's canvas a crisp 2 by 2
+    // block, four times.
+    const QString exported = scratch.filePath("picture.png");
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+e"}));
-    QVERIFY2(display.answerFileDialog("Export Picture", exported), "no export dialog to answer");
+    QVERIFY2(display.answerFileDialog("Export Picture", scratch.filePath("picture")),
+             "no export dialog to answer");
     const QByteArray sizeDialog = display.awaitWindow("Picture Size");
     QVERIFY2(!sizeDialog.isEmpty(), "no size to choose");
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", sizeDialog}));
