@@ -3,6 +3,8 @@
 #include "platform/picturedialogs.h"
 #include "viewer/patternpicture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -19,13 +21,25 @@ const QString title = QStringLiteral("Export Picture");
 // The reason the picture could not be written, or none once it is in place.
 std::optional<QString> writePng(const QImage& picture, const QString& path)
 {
+    // Encoded first, so that every failure to write is the file's, with the system's reason.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(picture))
+        return QString("The picture could not be encoded.");
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        // The device's own reason (no room, say) says more than the writer's.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    // A write cut short (a full disk, a size limit) counts what it wrote; only the next one
+    // tells why it could write no more.
+    qsizetype written = 0;
+    while (written < png.size()) {
+        const qint64 n = file.write(png.constData() + written, png.size() - written);
+        if (n <= 0) break;
+        written += qsizetype(n);
+    }
+    if (written < png.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

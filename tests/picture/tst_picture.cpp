@@ -20,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace tessellux;
 using test::drainEvents;
@@ -283,13 +285,16 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile_data()
                                                         << "denied";
     QTest::newRow("a file the user may not write") << "read-only file"
                                                    << "not writable";
+    // A limit on the size of files fails the writes as a full disk does.
+    QTest::newRow("no room for the whole picture") << "no room"
+                                                   << "too large";
 }
 
 void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
 {
     QFETCH(QString, target);
     QFETCH(QString, reason);
-    if (target != "folder" && ::geteuid() == 0) {
+    if ((target == "locked folder" || target == "read-only file") && ::geteuid() == 0) {
         QVERIFY(passesAsAnotherUser());
         return;
     }
@@ -303,11 +308,23 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
         old.write("the old picture");
         old.close();
         const QString locked = target == "locked folder" ? folder.path() : path;
-        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        if (target != "no room")
+            QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
     }
     dialogs_.location = path;
+    dialogs_.size = target == "no room" ? 1600 : 400;
 
+    rlimit unlimited{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (target == "no room") {
+        colorEveryDot(5);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, unlimited.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
     launch2::existing()->menuBar()->item("FileExportPicture")->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
 
     QCOMPARE(dialogs_.failures.size(), 1);
     const QString message = dialogs_.failures[0];
