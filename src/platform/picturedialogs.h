@@ -10,25 +10,20 @@ class QWidget;
 
 namespace tessellux::platform {
 
-// The dialogs of a picture export behind a small interface, so tests can answer them without
-// a person. The commands give the words; these give the standard look.
+// The choice of a picture's size behind a small interface, so tests can answer it without a
+// person. The command gives the words; this gives the standard look.
 class PictureDialogs {
 public:
     virtual ~PictureDialogs() = default;
-    // The chosen location, or none when the user cancels. Replacing a file is confirmed.
-    virtual std::optional<QString> pictureLocation(QWidget* parent, const QString& title,
-                                                   const QString& filter,
-                                                   const QString& proposedName) = 0;
     // One of the sizes, or none when the user cancels.
     virtual std::optional<int> pictureSize(QWidget* parent, const QString& title,
                                            const QString& label, const std::vector<int>& sizes,
                                            int proposed) = 0;
-    virtual void reportFailure(QWidget* parent, const QString& title, const QString& message) = 0;
 };
 
 PictureDialogs& pictureDialogs();
 
-// Tests answer the dialogs here; nullptr restores the real ones. Not owned.
+// Tests answer the choice here; nullptr restores the real one. Not owned.
 void setPictureDialogs(PictureDialogs* dialogs);
 
 // Puts the image on the clipboard, for pasting into any other program.

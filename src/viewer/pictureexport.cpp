@@ -1,5 +1,6 @@
 #include "pictureexport.h"
 
+#include "platform/files.h"
 #include "platform/picturedialogs.h"
 #include "viewer/patternpicture.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 const QString title = QStringLiteral("Export Picture");
 
-// The reason the picture could not be written, or none once it is in place.
+// The reason the picture could not be written, or none once it is in place. Unlike a drawing,
+// a picture is never written over the old file in place, so a failure always leaves it whole.
 std::optional<QString> writePng(const QImage& picture, const QString& path)
 {
     // Encoded first, so that every failure to write is the file's, with the system's reason.
@@ -51,19 +53,23 @@ std::optional<QString> writePng(const QImage& picture, const QString& path)
 
 void exportPicture(QWidget& parent, const QImage& square)
 {
-    platform::PictureDialogs& dialogs = platform::pictureDialogs();
-    const std::optional<QString> path =
-        dialogs.pictureLocation(&parent, title, "PNG image (*.png)", "Pattern.png");
+    const platform::SaveDialog dialog{.title = title,
+                                      .filter = "PNG image (*.png)",
+                                      .folder = platform::dialogFolder(),
+                                      .proposedName = "Pattern.png"};
+    const std::optional<QString> path = platform::fileDialogs().saveLocation(&parent, dialog);
     if (!path) return;
-    const std::optional<int> side = dialogs.pictureSize(
+    platform::rememberDialogFolder(*path);
+    const std::optional<int> side = platform::pictureDialogs().pictureSize(
         &parent, "Picture Size", "Size of the exported picture:",
         std::vector<int>(std::begin(pictureSizes), std::end(pictureSizes)), proposedPictureSize);
     if (!side) return;
     if (const std::optional<QString> reason = writePng(scaledPicture(square, *side), *path))
-        dialogs.reportFailure(&parent, title,
-                              QString("The picture was not exported to \"%1\".\n\n%2\n\nAny file "
-                                      "that was there is unchanged.")
-                                  .arg(*path, *reason));
+        platform::fileDialogs().showFailure(
+            &parent, title,
+            QString("The picture was not exported to \"%1\".\n\n%2\n\nAny file that was there "
+                    "is unchanged.")
+                .arg(*path, *reason));
 }
 
 void copyPicture(const QImage& square)

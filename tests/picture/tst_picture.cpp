@@ -30,31 +30,19 @@ using test::setDot;
 
 namespace {
 
-// Answers the export's dialogs as a test says and records what they were asked and told.
-class ScriptedPictureDialogs : public platform::PictureDialogs {
+// Answers the choice of size as a test says and records what it offered.
+class ScriptedPictureSize : public platform::PictureDialogs {
 public:
-    std::optional<QString> location;
-    std::optional<int> size = 800;
+    std::optional<int> answer = 800;
     QStringList asked;
-    QStringList failures;
 
-    std::optional<QString> pictureLocation(QWidget*, const QString& title, const QString& filter,
-                                           const QString& proposedName) override
-    {
-        asked << QString("%1: %2, %3").arg(title, filter, proposedName);
-        return location;
-    }
     std::optional<int> pictureSize(QWidget*, const QString& title, const QString&,
                                    const std::vector<int>& sizes, int proposed) override
     {
         QStringList offered;
         for (int side : sizes) offered << QString::number(side);
         asked << QString("%1: %2 of %3").arg(title).arg(proposed).arg(offered.join(' '));
-        return size;
-    }
-    void reportFailure(QWidget*, const QString& title, const QString& message) override
-    {
-        failures << title + ": " + message;
+        return answer;
     }
 };
 
@@ -124,11 +112,14 @@ private slots:
     void init()
     {
         QVERIFY(test::freshProgramEditor());
-        platform::setPictureDialogs(&dialogs_);
-        dialogs_ = {};
+        files_ = {};
+        size_ = {};
+        platform::setFileDialogs(&files_);
+        platform::setPictureDialogs(&size_);
     }
     void cleanup()
     {
+        platform::setFileDialogs(nullptr);
         platform::setPictureDialogs(nullptr);
         setRandomSource({});
     }
@@ -165,7 +156,8 @@ private:
     // that is impossible here.
     bool passesAsAnotherUser();
 
-    ScriptedPictureDialogs dialogs_;
+    test::ScriptedDialogs files_;
+    ScriptedPictureSize size_;
 };
 
 std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& source)
@@ -233,15 +225,18 @@ void tst_Picture::exportWritesTheSquareAsPng()
     const QImage before =
         source == "viewer before View" ? viewerCanvases(*launch3::existing()) : QImage();
     QTemporaryDir folder;
-    dialogs_.location = folder.filePath("Pattern.png");
-    dialogs_.size = side;
+    files_.answer = folder.filePath("Pattern.png");
+    size_.answer = side;
 
     window->menuBar()->item("FileExportPicture")->trigger();
 
-    QCOMPARE(dialogs_.asked, QStringList({"Export Picture: PNG image (*.png), Pattern.png",
-                                          "Picture Size: 800 of 400 800 1600 3200"}));
-    QCOMPARE(dialogs_.failures, QStringList());
-    QFile file(*dialogs_.location);
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
+    QCOMPARE(files_.lastSave->filter, QString("PNG image (*.png)"));
+    QCOMPARE(files_.lastSave->proposedName, QString("Pattern.png"));
+    QCOMPARE(size_.asked, QStringList({"Picture Size: 800 of 400 800 1600 3200"}));
+    QCOMPARE(files_.shownFailures, QStringList());
+    QFile file(*files_.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
@@ -266,11 +261,12 @@ void tst_Picture::cancellingWritesNothing()
 {
     QFETCH(bool, atLocation);
     QTemporaryDir folder;
-    if (!atLocation) dialogs_.location = folder.filePath("Pattern.png");
-    dialogs_.size = std::nullopt;
+    if (!atLocation) files_.answer = folder.filePath("Pattern.png");
+    size_.answer = std::nullopt;
     launch2::existing()->menuBar()->item("FileExportPicture")->trigger();
-    QCOMPARE(dialogs_.asked.size(), atLocation ? 1 : 2);
-    QCOMPARE(dialogs_.failures, QStringList());
+    QVERIFY(files_.lastSave);
+    QCOMPARE(size_.asked.size(), atLocation ? 0 : 1);
+    QCOMPARE(files_.shownFailures, QStringList());
     QVERIFY(QDir(folder.path()).isEmpty());
     QVERIFY(penIsHome());
 }
@@ -311,8 +307,8 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
         if (target != "no room")
             QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
     }
-    dialogs_.location = path;
-    dialogs_.size = target == "no room" ? 1600 : 400;
+    files_.answer = path;
+    size_.answer = target == "no room" ? 1600 : 400;
 
     rlimit unlimited{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
@@ -326,8 +322,8 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
     ::setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, SIG_DFL);
 
-    QCOMPARE(dialogs_.failures.size(), 1);
-    const QString message = dialogs_.failures[0];
+    QCOMPARE(files_.shownFailures.size(), 1);
+    const QString message = files_.shownFailures[0];
     QVERIFY2(message.startsWith("Export Picture: ") && message.contains('"' + path + '"') &&
                  message.contains(reason, Qt::CaseInsensitive),
              qPrintable(message));
@@ -348,6 +344,8 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
 bool tst_Picture::passesAsAnotherUser()
 {
     // Root writes wherever it likes, so the row runs again in a process of its own as nobody.
+    // Changing only the effective user would not do: Qt asks access(2) whether the old file
+    // may be written, and that answers for the real user.
     const QString row = QString("%1:%2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -424,7 +422,8 @@ void tst_Picture::editorMenusOfferTheNewItems()
     // Ctrl+E asks where to export.
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(dialogs_.asked.size(), 1);
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
 }
 
 void tst_Picture::viewerMenusOfferOnlyThePictureItems()
@@ -446,7 +445,8 @@ void tst_Picture::viewerMenusOfferOnlyThePictureItems()
     QCOMPARE(save.count() + load.count(), 0);
     QCOMPARE(launch3::existing(), &viewer);
     QTest::keyClick(&viewer, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(dialogs_.asked.size(), 1);
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
 }
 
 void tst_Picture::altOpensTheMenus_data()
