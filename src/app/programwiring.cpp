@@ -4,10 +4,13 @@
 #include "app/programmenus.h"
 #include "editor/launch2.h"
 #include "files/filecommands.h"
+#include "model/sketchstate.h"
 #include "platform/menus.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "viewer/patternpicture.h"
+#include "viewer/pictureexport.h"
 
 #include <QPushButton>
 
@@ -35,9 +38,14 @@ void openViewer(launch2& editor)
 void wireEditor(launch2& editor)
 {
     editor.installMenuBar(programMenus());
-    editor.menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
-
     launch2* e = &editor;
+    platform::MenuBar& menus = *editor.menuBar();
+    menus.onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
+    menus.onChosen("FileSaveData", [e] { saveData(*e); });
+    menus.onChosen("FileLoadData", [e] { loadData(*e); });
+    menus.onChosen("FileExportPicture", [e] { exportPicture(*e, patternFromPlanes(sketch())); });
+    menus.onChosen("EditCopyPicture", [] { copyPicture(patternFromPlanes(sketch())); });
+
     QObject::connect(e->quit, &QPushButton::clicked, e, &platform::quit);
     QObject::connect(e->Save, &QPushButton::clicked, e, [e] { saveData(*e); });
     QObject::connect(e->Load, &QPushButton::clicked, e, [e] { loadData(*e); });
@@ -48,7 +56,13 @@ void wireEditor(launch2& editor)
     QObject::connect(e->view, &QPushButton::clicked, e, [e] { openViewer(*e); });
 }
 
-void wireViewer(launch3& viewer) { viewer.installMenuBar(programMenus()); }
+void wireViewer(launch3& viewer)
+{
+    viewer.installMenuBar(programMenus());
+    launch3* v = &viewer;
+    viewer.menuBar()->onChosen("FileExportPicture", [v] { exportPicture(*v, viewerPicture(*v)); });
+    viewer.menuBar()->onChosen("EditCopyPicture", [v] { copyPicture(viewerPicture(*v)); });
+}
 
 }  // namespace
 

@@ -20,6 +20,8 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
+        // A name typed without an extension gets the proposed name's, as on every desktop.
+        setDefaultSuffix(QFileInfo(dialog.proposedName).suffix());
         selectFile(dialog.proposedName);
     }
 

@@ -20,7 +20,7 @@ void MenuBar::build()
     bar_->setObjectName("menubar");
     for (const Menu& menu : menus_) {
         QMenu* qmenu = bar_->addMenu(QString::fromUtf8(menu.title));
-        qmenu->setObjectName(QString::fromUtf8(menu.title));
+        qmenu->setObjectName(QString::fromUtf8(menu.title).remove(u'&'));
         for (const MenuItem& item : menu.items) {
             if (QStringView(u"-") == QString::fromUtf8(item.text)) {
                 qmenu->addSeparator();

@@ -6,6 +6,7 @@
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/controls.h"
+#include "viewer/quadrantpasses.h"
 
 #include <QPushButton>
 
@@ -68,37 +69,13 @@ void launch3::nowShowing(Showing showing)
 
 void launch3::quadrantPasses(int leftStart, int rightStart)
 {
-    // A pass walks the dots from the last to the first. Moving left it wraps once the cursor
-    // is left of the canvas, moving right once it is past the last column; the dot that wraps
-    // is painted at the start of the new row and the next one covers it.
-    struct Pass {
-        platform::Canvas* canvas;
-        int startX;
-        int startY;
-        Walk walk;
-    };
-    const Pass passes[] = {
-        {upleft, leftStart, lastPenPosition, {-dotSize, -dotSize, lastPenPosition}},
-        {upright, rightStart, lastPenPosition, {dotSize, -dotSize, 0}},
-        {lowright, rightStart, 0, {dotSize, dotSize, 0}},
-        {lowleft, leftStart, 0, {-dotSize, dotSize, lastPenPosition}},
-    };
-
-    SketchState& s = sketch();
-    for (const Pass& pass : passes) {
-        s.penX = pass.startX;
-        s.penY = pass.startY;
-        for (int i = lastDot; i >= 0; --i) {
-            s.dotIndex = i;
-            const Cell at = stepWalk(s, pass.walk);
-            pass.canvas->setDrawColor(dotColor(i));
-            pass.canvas->fillRect(at.x, at.y, dotSize, dotSize);
-            platform::yieldToBackground();
-        }
-    }
-    // dotIndex ends at 0, the last dot, so this brings the pen home.
-    s.penX = 0;
-    s.penY = 0;
+    platform::Canvas* const canvases[] = {upleft, upright, lowright, lowleft};
+    runQuadrantPasses(sketch(), leftStart, rightStart, [&](Quadrant quadrant, int i, Cell at) {
+        platform::Canvas* canvas = canvases[int(quadrant)];
+        canvas->setDrawColor(dotColor(i));
+        canvas->fillRect(at.x, at.y, dotSize, dotSize);
+        platform::yieldToBackground();
+    });
 }
 
 void launch3::viewPressed()

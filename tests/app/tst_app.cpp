@@ -163,6 +163,11 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder_data()
     QTest::newRow("Load Data: y, then x") << "Load" << yThenX;
     QTest::newRow("Load Data at home: red, green, blue")
         << "Load at home" << QStringList{"redslider 10", "greenslider 20", "blueslider 30"};
+    // The menu items run the buttons' own steps.
+    QTest::newRow("Ctrl+S, as Save Data") << "Ctrl+S" << yThenX;
+    QTest::newRow("Ctrl+O, as Load Data") << "Ctrl+O" << yThenX;
+    QTest::newRow("Ctrl+O at home, as Load Data")
+        << "Ctrl+O at home" << QStringList{"redslider 10", "greenslider 20", "blueslider 30"};
     QTest::newRow("Clear, Cancel!: y, then x") << "Cancel" << yThenX;
     QTest::newRow("Clear, Proceed: y, then x on the erased drawing")
         << "Proceed"
@@ -183,7 +188,8 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     launch2* editor = test::freshProgramEditor();
     QVERIFY(editor);
     for (int i = 0; i <= lastDot; ++i) test::setDot(i, i % 256, 3 * i % 256, 7 * i % 256);
-    if (command != "Load at home") {
+    const bool atHome = command.endsWith("at home");
+    if (!atHome) {
         editor->horscroll->setValue(100);
         editor->verscroll->setValue(50);
     }
@@ -192,7 +198,8 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     file.write("10\r\n20\r\n30\r\n");
     file.close();
     // Only the load at home reads a file: the other dialogs are cancelled.
-    if (command == "Load at home") dialogs.answer = file.fileName();
+    if (atHome) dialogs.answer = file.fileName();
+    if (command.startsWith("Ctrl")) QVERIFY(QTest::qWaitForWindowActive(editor));
 
     QStringList log;
     for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
@@ -207,6 +214,8 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
         editor->Save->click();
     } else if (command.startsWith("Load")) {
         editor->Load->click();
+    } else if (command.startsWith("Ctrl")) {
+        QTest::keyClick(editor, command[5] == 'S' ? Qt::Key_S : Qt::Key_O, Qt::ControlModifier);
     } else if (command == "Cancel" || command == "Proceed") {
         editor->clear->click();
         (command == "Cancel" ? warning::existing()->cancel : warning::existing()->proceed)->click();
@@ -218,6 +227,8 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     platform::setProgramFolder({});
     setRandomSource({});
     QCOMPARE(log, handlers);
+    // Only a save asks where to write.
+    QCOMPARE(!dialogs.proposed.isEmpty(), command == "Save" || command == "Ctrl+S");
 }
 
 QTEST_MAIN(tst_App)

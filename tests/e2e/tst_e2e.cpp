@@ -200,6 +200,34 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              }),
              "Load Data did not bring the drawing back");
 
+    // Ctrl+E exports the mirrored lattice through the real save dialog, which adds the
+    // extension, at the proposed 800 pixels: each pixel of the editor's canvas a crisp 2 by 2
+    // block, four times.
+    const QString exported = scratch.filePath("picture.png");
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", windows[0]}));
+    QVERIFY(display.run("xdotool", {"key", "ctrl+e"}));
+    QVERIFY2(display.answerFileDialog("Export Picture", scratch.filePath("picture")),
+             "no export dialog to answer");
+    const QByteArray sizeDialog = display.awaitWindow("Picture Size");
+    QVERIFY2(!sizeDialog.isEmpty(), "no size to choose");
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", sizeDialog}));
+    QVERIFY(display.run("xdotool", {"key", "Return"}));
+    QImage picture;
+    QVERIFY2(waitUntil([&] {
+                 picture = QImage(exported);
+                 return picture.size() == QSize(800, 800) &&
+                        display.window("Picture Size").isEmpty();
+             }),
+             "Export Picture did not write an 800-pixel PNG");
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const int across = x / 2 < 200 ? x / 2 : 399 - x / 2;
+            const int down = y / 2 < 200 ? y / 2 : 399 - y / 2;
+            // The editor shows the pen's marker over dot 0; the picture shows the dot.
+            if (across < 5 && down < 5) continue;
+            QCOMPARE(picture.pixel(x, y), lattice.pixel(across, down));
+        }
+
     // About!, then OK!.
     QVERIFY(display.click(editorContent + QPoint(255 + 40, 273 + 10)));
     const QByteArray aboutWindow = display.awaitWindow("About Tessellux!");

@@ -1,0 +1,62 @@
+#include "patternpicture.h"
+
+#include "platform/canvas.h"
+#include "viewer/launch3.h"
+#include "viewer/quadrantpasses.h"
+
+#include <QPainter>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+
+namespace tessellux {
+
+namespace {
+
+constexpr int quadrantSide = gridSide * dotSize;
+
+// Where each quadrant's canvas sits in the square, in the order of the passes.
+constexpr QPoint quadrantOrigins[] = {
+    {0, 0}, {quadrantSide, 0}, {quadrantSide, quadrantSide}, {0, quadrantSide}};
+
+}  // namespace
+
+QImage patternFromPlanes(const SketchState& drawing)
+{
+    // A copy of the drawing lends the passes its pen fields as their cursor.
+    SketchState cursor = drawing;
+    QImage square(patternSide, patternSide, QImage::Format_RGB32);
+    square.fill(Qt::black);
+    runQuadrantPasses(cursor, lastPenPosition, 0, [&](Quadrant quadrant, int i, Cell at) {
+        // Clipped to its quadrant, as each canvas clips its own fills.
+        const QPoint origin = quadrantOrigins[int(quadrant)];
+        const QRect cell =
+            QRect(at.x, at.y, dotSize, dotSize) & QRect(0, 0, quadrantSide, quadrantSide);
+        const QRgb color =
+            0xff000000u | packRgb(drawing.redPlane[i], drawing.greenPlane[i], drawing.bluePlane[i]);
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(square.scanLine(origin.y() + y)) + origin.x();
+            for (int x = cell.left(); x <= cell.right(); ++x) row[x] = color;
+        }
+    });
+    return square;
+}
+
+QImage viewerPicture(const launch3& viewer)
+{
+    // Only View enables Rotate, so until then the canvases have never been drawn on.
+    if (!viewer.rotate->isEnabled()) return patternFromPlanes(sketch());
+    QImage square(patternSide, patternSide, QImage::Format_RGB32);
+    QPainter painter(&square);
+    const platform::Canvas* const canvases[] = {viewer.upleft, viewer.upright, viewer.lowright,
+                                                viewer.lowleft};
+    for (int q = 0; q < 4; ++q) painter.drawImage(quadrantOrigins[q], canvases[q]->image());
+    return square;
+}
+
+QImage scaledPicture(const QImage& square, int side)
+{
+    return square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+}  // namespace tessellux

@@ -1,0 +1,20 @@
+#pragma once
+
+class QImage;
+class QWidget;
+
+namespace tessellux {
+
+// The sizes a picture can be exported at, and the one proposed: each a whole multiple of the
+// 400-pixel square, so every dot scales to a crisp square.
+inline constexpr int pictureSizes[] = {400, 800, 1600, 3200};
+inline constexpr int proposedPictureSize = 800;
+
+// Asks where and how large, then writes the square as a PNG; the old file is replaced only
+// once the new one is complete, and a failure is reported. Cancelling does nothing.
+void exportPicture(QWidget& parent, const QImage& square);
+
+// The square at the proposed size on the clipboard.
+void copyPicture(const QImage& square);
+
+}  // namespace tessellux

@@ -1,0 +1,479 @@
+#include "editor/launch2.h"
+#include "model/randomsource.h"
+#include "model/sketchstate.h"
+#include "platform/menus.h"
+#include "platform/picturedialogs.h"
+#include "programsupport.h"
+#include "viewer/launch3.h"
+#include "viewer/patternpicture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <csignal>
+
+using namespace tessellux;
+using test::drainEvents;
+using test::setDot;
+
+namespace {
+
+// Answers the choice of size as a test says and records what it offered.
+class ScriptedPictureSize : public platform::PictureDialogs {
+public:
+    std::optional<int> answer = 800;
+    QStringList asked;
+
+    std::optional<int> pictureSize(QWidget*, const QString& title, const QString&,
+                                   const std::vector<int>& sizes, int proposed) override
+    {
+        QStringList offered;
+        for (int side : sizes) offered << QString::number(side);
+        asked << QString("%1: %2 of %3").arg(title).arg(proposed).arg(offered.join(' '));
+        return answer;
+    }
+};
+
+// The square View draws, written from its description: the drawing itself upper left,
+// mirrored left to right upper right, and top to bottom below.
+QImage mirroredDrawing()
+{
+    QImage square(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const int c = x % 200 / 5;
+            const int r = y % 200 / 5;
+            const int column = x >= 200 ? 39 - c : c;
+            const int row = y >= 200 ? 39 - r : r;
+            square.setPixel(x, y, 0xff000000u | dotColor(rowStride * row + column));
+        }
+    return square;
+}
+
+// What the viewer's canvases show, pixel by pixel.
+QImage viewerCanvases(const launch3& viewer)
+{
+    QImage square(400, 400, QImage::Format_RGB32);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const platform::Canvas* canvas = y < 200 ? (x < 200 ? viewer.upleft : viewer.upright)
+                                                     : (x < 200 ? viewer.lowleft : viewer.lowright);
+            square.setPixel(x, y, 0xff000000u | canvas->pixel(x % 200, y % 200));
+        }
+    return square;
+}
+
+// The pixels of a picture scaled up from the square that are not their square pixel's colour:
+// each pixel of the square must become a solid block, unblended with its neighbours.
+QStringList wrongPixels(const QImage& picture, const QImage& square)
+{
+    QStringList wrong;
+    const int factor = picture.width() / square.width();
+    for (int y = 0; y < picture.height() && wrong.size() < 5; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(square.constScanLine(y / factor));
+        for (int x = 0; x < picture.width() && wrong.size() < 5; ++x)
+            if ((row[x] & 0xffffffu) != (from[x / factor] & 0xffffffu))
+                wrong << QString("(%1,%2)=%3 not %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(row[x] & 0xffffffu, 6, 16)
+                             .arg(from[x / factor] & 0xffffffu, 6, 16);
+    }
+    return wrong;
+}
+
+void colorEveryDot(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    // Beyond 0..255 too: the picture clamps as the canvases do.
+    for (int i = 0; i <= lastDot; ++i)
+        setDot(i, random.bounded(-20, 280), random.bounded(-20, 280), random.bounded(-20, 280));
+}
+
+}  // namespace
+
+class tst_Picture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(test::freshProgramEditor());
+        files_ = {};
+        size_ = {};
+        platform::setFileDialogs(&files_);
+        platform::setPictureDialogs(&size_);
+    }
+    void cleanup()
+    {
+        platform::setFileDialogs(nullptr);
+        platform::setPictureDialogs(nullptr);
+        setRandomSource({});
+    }
+
+    void pictureFromPlanesIsWhatViewPaints_data();
+    void pictureFromPlanesIsWhatViewPaints();
+    void exportWritesTheSquareAsPng_data();
+    void exportWritesTheSquareAsPng();
+    void cancellingWritesNothing_data();
+    void cancellingWritesNothing();
+    void failedExportIsReportedAndKeepsTheOldFile_data();
+    void failedExportIsReportedAndKeepsTheOldFile();
+    void copyPicturePutsTheSquareOnTheClipboard_data();
+    void copyPicturePutsTheSquareOnTheClipboard();
+    void editorMenusOfferTheNewItems();
+    void viewerMenusOfferOnlyThePictureItems();
+    void altOpensTheMenus_data();
+    void altOpensTheMenus();
+
+private:
+    launch3& openViewer()
+    {
+        launch2::existing()->view->click();
+        drainEvents();
+        return *launch3::existing();
+    }
+
+    // Brings the window named by source in front with its picture in place: the editor, a
+    // viewer before its first View, after View, or after a Rotate that leaves the top rows
+    // with an older drawing's picture. Returns the window and the square it shows.
+    std::pair<platform::Window*, QImage> showSource(const QString& source);
+
+    // Runs this test row again as a user without root's power over permissions; false when
+    // that is impossible here.
+    bool passesAsAnotherUser();
+
+    test::ScriptedDialogs files_;
+    ScriptedPictureSize size_;
+};
+
+std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& source)
+{
+    colorEveryDot(17);
+    if (source == "editor") return {launch2::existing(), mirroredDrawing()};
+    launch3& viewer = openViewer();
+    if (source == "viewer before View") return {&viewer, mirroredDrawing()};
+    viewer.view->click();
+    if (source == "viewer after View") return {&viewer, mirroredDrawing()};
+    // A Rotate by 2100 pixels reaches only the lower rows; above them the canvases keep the
+    // first drawing's picture, which no longer matches the planes.
+    colorEveryDot(29);
+    setRandomSource([] { return 0.7; });
+    viewer.rotate->click();
+    return {&viewer, viewerCanvases(viewer)};
+}
+
+void tst_Picture::pictureFromPlanesIsWhatViewPaints_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::newRow("black drawing") << 0;
+    for (int seed : {1, 2, 3})
+        QTest::newRow(qPrintable(QString("random drawing %1").arg(seed))) << seed;
+}
+
+void tst_Picture::pictureFromPlanesIsWhatViewPaints()
+{
+    QFETCH(int, seed);
+    if (seed != 0) colorEveryDot(quint32(seed));
+    SketchState& s = sketch();
+    s.penX = 35;
+    s.penY = 70;
+    s.dotIndex = 7;
+
+    const QImage picture = patternFromPlanes(s);
+    QCOMPARE(s.penX, 35);
+    QCOMPARE(s.penY, 70);
+    QCOMPARE(s.dotIndex, 7);
+    QCOMPARE(picture.size(), QSize(400, 400));
+
+    launch3& viewer = openViewer();
+    viewer.view->click();
+    QCOMPARE(picture, viewerCanvases(viewer));
+    QCOMPARE(picture, mirroredDrawing());
+}
+
+void tst_Picture::exportWritesTheSquareAsPng_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("side");
+    for (int side : {400, 800, 1600, 3200})
+        QTest::newRow(qPrintable(QString("editor, %1 pixels").arg(side))) << "editor" << side;
+    QTest::newRow("viewer before its first View") << "viewer before View" << 800;
+    QTest::newRow("viewer after View") << "viewer after View" << 1600;
+    QTest::newRow("viewer after Rotate, untouched rows included") << "viewer after Rotate" << 400;
+}
+
+void tst_Picture::exportWritesTheSquareAsPng()
+{
+    QFETCH(QString, source);
+    QFETCH(int, side);
+    const auto [window, square] = showSource(source);
+    if (source == "viewer after Rotate") QVERIFY(square != mirroredDrawing());
+    const QImage before =
+        source == "viewer before View" ? viewerCanvases(*launch3::existing()) : QImage();
+    QTemporaryDir folder;
+    files_.answer = folder.filePath("Pattern.png");
+    size_.answer = side;
+
+    window->menuBar()->item("FileExportPicture")->trigger();
+
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
+    QCOMPARE(files_.lastSave->filter, QString("PNG image (*.png)"));
+    QCOMPARE(files_.lastSave->proposedName, QString("Pattern.png"));
+    QCOMPARE(size_.asked, QStringList({"Picture Size: 800 of 400 800 1600 3200"}));
+    QCOMPARE(files_.shownFailures, QStringList());
+    QFile file(*files_.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage picture = QImage::fromData(bytes, "PNG");
+    QCOMPARE(picture.size(), QSize(side, side));
+    const QStringList wrong = wrongPixels(picture, square);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+    // Exporting draws nothing: a viewer before its first View stays blank.
+    if (!before.isNull()) QCOMPARE(viewerCanvases(*launch3::existing()), before);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList({"Pattern.png"}));
+}
+
+void tst_Picture::cancellingWritesNothing_data()
+{
+    QTest::addColumn<bool>("atLocation");
+    QTest::newRow("the save dialog") << true;
+    QTest::newRow("the size") << false;
+}
+
+void tst_Picture::cancellingWritesNothing()
+{
+    QFETCH(bool, atLocation);
+    QTemporaryDir folder;
+    if (!atLocation) files_.answer = folder.filePath("Pattern.png");
+    size_.answer = std::nullopt;
+    launch2::existing()->menuBar()->item("FileExportPicture")->trigger();
+    QVERIFY(files_.lastSave);
+    QCOMPARE(size_.asked.size(), atLocation ? 0 : 1);
+    QCOMPARE(files_.shownFailures, QStringList());
+    QVERIFY(QDir(folder.path()).isEmpty());
+    QVERIFY(penIsHome());
+}
+
+void tst_Picture::failedExportIsReportedAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder's name") << "folder"
+                                     << "directory";
+    QTest::newRow("a folder the user may not write in") << "locked folder"
+                                                        << "denied";
+    QTest::newRow("a file the user may not write") << "read-only file"
+                                                   << "not writable";
+    // A limit on the size of files fails the writes as a full disk does.
+    QTest::newRow("no room for the whole picture") << "no room"
+                                                   << "too large";
+}
+
+void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    if ((target == "locked folder" || target == "read-only file") && ::geteuid() == 0) {
+        QVERIFY(passesAsAnotherUser());
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(target == "folder" ? "Pattern" : "Pattern.png");
+    if (target == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old picture");
+        old.close();
+        const QString locked = target == "locked folder" ? folder.path() : path;
+        if (target != "no room")
+            QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    files_.answer = path;
+    size_.answer = target == "no room" ? 1600 : 400;
+
+    rlimit unlimited{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (target == "no room") {
+        colorEveryDot(5);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, unlimited.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    launch2::existing()->menuBar()->item("FileExportPicture")->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QCOMPARE(files_.shownFailures.size(), 1);
+    const QString message = files_.shownFailures[0];
+    QVERIFY2(message.startsWith("Export Picture: ") && message.contains('"' + path + '"') &&
+                 message.contains(reason, Qt::CaseInsensitive),
+             qPrintable(message));
+    if (target == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(QDir(path).isEmpty());
+    } else {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old picture"));
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList({QFileInfo(path).fileName()}));
+}
+
+bool tst_Picture::passesAsAnotherUser()
+{
+    // Root writes wherever it likes, so the row runs again in a process of its own as nobody.
+    // Changing only the effective user would not do: Qt asks access(2) whether the old file
+    // may be written, and that answers for the real user.
+    const QString row = QString("%1:%2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                            QCoreApplication::applicationFilePath(), row});
+    if (!child.waitForFinished(60000)) {
+        qWarning("the row as nobody did not finish");
+        return false;
+    }
+    const QByteArray output = child.readAll();
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                        output.contains("PASS   : tst_Picture::" + row.toUtf8().replace(':', '('));
+    if (!passed) qWarning("%s", output.constData());
+    return passed;
+}
+
+void tst_Picture::copyPicturePutsTheSquareOnTheClipboard_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("editor, Edit > Copy Picture") << "editor" << false;
+    QTest::newRow("editor, Ctrl+Shift+C") << "editor" << true;
+    QTest::newRow("viewer before its first View") << "viewer before View" << false;
+    QTest::newRow("viewer after Rotate, Ctrl+Shift+C") << "viewer after Rotate" << true;
+}
+
+void tst_Picture::copyPicturePutsTheSquareOnTheClipboard()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, byKey);
+    QGuiApplication::clipboard()->clear();
+    const auto [window, square] = showSource(source);
+    if (byKey) {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+        window->menuBar()->item("EditCopyPicture")->trigger();
+    }
+    const QImage picture = QGuiApplication::clipboard()->image();
+    QCOMPARE(picture.size(), QSize(800, 800));
+    const QStringList wrong = wrongPixels(picture.convertToFormat(QImage::Format_RGB32), square);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+}
+
+void tst_Picture::editorMenusOfferTheNewItems()
+{
+    launch2& editor = *launch2::existing();
+    platform::MenuBar& menus = *editor.menuBar();
+    QMenu* file = editor.findChild<QMenu*>("File");
+    QMenu* edit = editor.findChild<QMenu*>("Edit");
+    QVERIFY(file && edit);
+    QCOMPARE(file->title(), QString("&File"));
+    QCOMPARE(edit->title(), QString("&Edit"));
+    QStringList items;
+    for (QAction* action : file->actions() + edit->actions())
+        items << (action->isSeparator()
+                      ? "-"
+                      : action->objectName() + " " + action->shortcut().toString());
+    QCOMPARE(items,
+             QStringList({"FileSaveData Ctrl+S", "FileLoadData Ctrl+O", "FileExportPicture Ctrl+E",
+                          "-", "FileQuit Ctrl+Q", "EditUndo Ctrl+Z", "-", "EditCut Ctrl+X",
+                          "EditCopy Ctrl+C", "EditCopyPicture Ctrl+Shift+C", "EditPaste Ctrl+V",
+                          "EditSelectAll Ctrl+A", "AppleAboutTessellux "}));
+    QCOMPARE(menus.item("FileSaveData")->text(), QString("Save Data…"));
+    QCOMPARE(menus.item("FileLoadData")->text(), QString("Load Data…"));
+    QCOMPARE(menus.item("FileExportPicture")->text(), QString("Export Picture…"));
+    QCOMPARE(menus.item("EditCopyPicture")->text(), QString("Copy Picture"));
+
+    emit file->aboutToShow();
+    for (const char* name :
+         {"FileSaveData", "FileLoadData", "FileExportPicture", "EditCopyPicture", "FileQuit"})
+        QVERIFY2(menus.item(name)->isEnabled(), name);
+
+    // Ctrl+E asks where to export.
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
+}
+
+void tst_Picture::viewerMenusOfferOnlyThePictureItems()
+{
+    launch3& viewer = openViewer();
+    platform::MenuBar& menus = *viewer.menuBar();
+    emit viewer.findChild<QMenu*>("File")->aboutToShow();
+    QVERIFY(menus.item("FileExportPicture")->isEnabled());
+    QVERIFY(menus.item("EditCopyPicture")->isEnabled());
+    QVERIFY(!menus.item("FileSaveData")->isEnabled());
+    QVERIFY(!menus.item("FileLoadData")->isEnabled());
+
+    // Their shortcuts do nothing there, while Ctrl+E asks where to export.
+    QSignalSpy save(menus.item("FileSaveData"), &QAction::triggered);
+    QSignalSpy load(menus.item("FileLoadData"), &QAction::triggered);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QTest::keyClick(&viewer, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(&viewer, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(save.count() + load.count(), 0);
+    QCOMPARE(launch3::existing(), &viewer);
+    QTest::keyClick(&viewer, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(files_.lastSave);
+    QCOMPARE(files_.lastSave->title, QString("Export Picture"));
+}
+
+void tst_Picture::altOpensTheMenus_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("editor, Alt+F") << "editor" << int(Qt::Key_F) << "File";
+    QTest::newRow("editor, Alt+E") << "editor" << int(Qt::Key_E) << "Edit";
+    QTest::newRow("viewer, Alt+F") << "viewer" << int(Qt::Key_F) << "File";
+}
+
+void tst_Picture::altOpensTheMenus()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    platform::Window* front =
+        window == "editor" ? static_cast<platform::Window*>(launch2::existing()) : &openViewer();
+    QVERIFY(QTest::qWaitForWindowActive(front));
+    QMenu* opened = front->findChild<QMenu*>(menu);
+    QVERIFY(!opened->isVisible());
+    QTest::keyClick(front, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(opened->isVisible());
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+}
+
+QTEST_MAIN(tst_Picture)
+#include "tst_picture.moc"
