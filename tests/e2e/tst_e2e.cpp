@@ -44,11 +44,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
     QTemporaryDir scratch;
 
     QProcess program;
-    program.setProcessEnvironment(display.environment());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setWorkingDirectory(scratch.path());
-    program.start(TESSELLUX_BINARY, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(display.launch(program, TESSELLUX_BINARY, scratch.path()));
 
     QByteArray window;
     QVERIFY(waitUntil([&] {
@@ -250,11 +246,7 @@ void tst_E2E::dragTheMouseToDraw()
     QVERIFY2(display.start(), "Xvfb did not start");
     QTemporaryDir scratch;
     QProcess program;
-    program.setProcessEnvironment(display.environment());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setWorkingDirectory(scratch.path());
-    program.start(TESSELLUX_BINARY, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(display.launch(program, TESSELLUX_BINARY, scratch.path()));
     const QByteArray editor = display.awaitWindow("Tessellux!");
     QVERIFY2(!editor.isEmpty(), "the editor did not open");
 

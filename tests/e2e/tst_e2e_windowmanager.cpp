@@ -113,11 +113,7 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
     QVERIFY2(waitUntil([&] { return desktop.ask({"-m"}); }), "xfwm4 did not start");
 
     QProcess program;
-    program.setProcessEnvironment(display.environment());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setWorkingDirectory(scratch.path());
-    program.start(TESSELLUX_BINARY, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(display.launch(program, TESSELLUX_BINARY, scratch.path()));
     const auto stop = qScopeGuard([&] {
         for (QProcess* process : {&program, &windowManager}) {
             process->kill();

@@ -75,6 +75,16 @@ public:
         return env;
     }
 
+    // Starts a program on this display in the folder, passing its error output through.
+    bool launch(QProcess& process, const QString& program, const QString& folder) const
+    {
+        process.setProcessEnvironment(environment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setWorkingDirectory(folder);
+        process.start(program, {});
+        return process.waitForStarted();
+    }
+
     std::optional<QByteArray> run(const QString& program, const QStringList& arguments) const
     {
         QProcess process;
