@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include "accessibility.h"
+#include "framemaximise.h"
 #include "menus.h"
 #include "modality.h"
 #include "placement.h"
@@ -88,7 +89,13 @@ void Window::installMenuBar(const std::vector<Menu>& menus)
 
 void Window::setVisible(bool visible)
 {
-    if (visible) buildMenuBarOnFirstShow();
+    if (visible) {
+        buildMenuBarOnFirstShow();
+        if (onWayland() && !frameMaximise_) {
+            create();
+            frameMaximise_ = new FrameMaximise(*this, [this] { refusedRecently_ = {}; });
+        }
+    }
     QWidget::setVisible(visible);
 }
 
@@ -148,7 +155,14 @@ void Window::changeEvent(QEvent* event)
     // size within the window's own limits, and refusing again would never end.
     if (!refusedRecently_.hasExpired()) return;
     refusedRecently_.setRemainingTime(std::chrono::milliseconds(500));
-    setWindowState(windowState() & ~refused);
+    if (!frameMaximise_ || !frameMaximise_->sizeLimitLifted()) {
+        setWindowState(windowState() & ~refused);
+        return;
+    }
+    // The compositor takes the state back only once the window has shown it at its size,
+    // which Qt does as soon as the events in hand are through.
+    QMetaObject::invokeMethod(
+        this, [this, refused] { setWindowState(windowState() & ~refused); }, Qt::QueuedConnection);
 }
 
 bool Window::transientParentIsMinimised() const

@@ -12,6 +12,7 @@
 
 namespace tessellux::platform {
 
+class FrameMaximise;
 class MenuBar;
 struct Menu;
 
@@ -79,6 +80,7 @@ private:
     bool visibleOnCreation_;
     std::function<void()> wayOut_;
     QDeadlineTimer refusedRecently_;
+    FrameMaximise* frameMaximise_ = nullptr;
 };
 
 // One shared instance per window class, built with its controls and opened on first

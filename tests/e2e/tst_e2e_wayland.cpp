@@ -16,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,6 +146,15 @@ QList<QPoint> windowIcons(const QImage& screen)
 // Where Qt's frame puts things, from the window's top-left corner below the title bar.
 QPoint windowFromIcon(QPoint icon) { return icon + QPoint(-16, 16); }
 QPoint closeButton(QPoint window, int width) { return window + QPoint(width - 14, -15); }
+QPoint maximiseButton(QPoint window, int width) { return window + QPoint(width - 37, -15); }
+QPoint titleBar(QPoint window, int width) { return window + QPoint(width / 2, -15); }
+
+// The window below its title bar with a margin around it, where a window that grew or went
+// would show.
+QImage aroundWindow(const QImage& screen, QPoint window, QSize size)
+{
+    return screen.copy(QRect(window - QPoint(23, 0), size + QSize(46, 23)));
+}
 
 class Weston {
 public:
@@ -244,6 +254,50 @@ void tst_E2EWayland::windowsUnderWeston()
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
         "the editor did not take the clicks");
+
+    // The frame's maximise button and a double-click on its title bar leave the editor as it
+    // was: the program runs on, the window at its size and place, the drawing on it.
+    // The pointer waits on the panel, out of the pictures compared.
+    auto park = [&] { return display.run("xdotool", {"mousemove", "500", "10"}).has_value(); };
+    QVERIFY(park());
+    // Once the pointer has gone from the screen's picture of it.
+    QImage unmaximised;
+    QVERIFY(waitUntil([&] {
+        const QImage now = aroundWindow(display.screenshot(shot), editor, editorRequests->minimum);
+        return std::exchange(unmaximised, now) == now;
+    }));
+    QVERIFY(display.click(maximiseButton(editor, 430)));
+    QVERIFY2(waitUntil([&] {
+                 return log.requests("unset_maximized") == 1 &&
+                        titled("Tessellux!")->maximum == editorRequests->maximum;
+             }),
+             "the maximise button was not answered");
+    const int moves = log.requests("move");
+    QVERIFY(display.click(titleBar(editor, 430), 2));
+    QVERIFY2(waitUntil([&] { return log.requests("move") == moves + 2; }),
+             "the title bar did not take the double-click");
+    QVERIFY(park());
+    QVERIFY2(waitUntil([&] {
+                 return aroundWindow(display.screenshot(shot), editor, editorRequests->minimum) ==
+                        unmaximised;
+             }),
+             "the editor did not stay at its size and place with its drawing");
+    QCOMPARE(log.requests("set_maximized"), 1);
+    // Qt's answer to a maximised state at the fixed size would end the program at the
+    // window's next frame; the pen moving back and forth draws two.
+    // The first two dots of the top row, the pen's marker on one of them.
+    auto topRow = [&](QRgb first, QRgb second) {
+        const QImage screen = display.screenshot(shot);
+        return screen.pixel(*canvas + QPoint(2, 2)) == first &&
+               screen.pixel(*canvas + QPoint(7, 2)) == second;
+    };
+    QVERIFY(display.click(content + QPoint(195 + 6, 2 + 7)) && park());
+    QVERIFY2(waitUntil([&] { return topRow(screenRed, mixed); }),
+             "the editor did not draw after the frame clicks");
+    QVERIFY(display.click(content + QPoint(195 + 227 - 6, 2 + 7)) && park());
+    QVERIFY2(waitUntil([&] { return topRow(screenBlack, screenRed); }),
+             "the editor did not draw after the frame clicks");
+    QCOMPARE(program.state(), QProcess::Running);
 
     // Clear: the dialog names the editor as its parent.
     QVERIFY(display.click(content + QPoint(166 + 40, 273 + 10)));
