@@ -1,11 +1,13 @@
 #pragma once
 
+#include <future>
 #include <thread>
 
 namespace tessellux {
 
-// Fontconfig reads its configuration and caches in the background while the application
-// connects to the display, instead of in front of the first window's menu bar.
+// The font set-up runs in the background instead of in front of the first window's menu bar:
+// fontconfig reads its configuration and caches while the application connects to the display,
+// and Qt fills its font list while the program wires itself up.
 class FontSetUp {
 public:
     FontSetUp();
@@ -13,10 +15,17 @@ public:
     FontSetUp(const FontSetUp&) = delete;
     FontSetUp& operator=(const FontSetUp&) = delete;
 
-    // Before the first window is built.
+    // Once the application object exists: Qt's font list needs its platform.
+    void applicationBuilt();
+
+    // Before the event loop; the first window may be built meanwhile.
     void finish();
 
 private:
+    void tell(bool applicationExists);
+
+    std::promise<bool> application_;
+    bool told_ = false;
     std::thread worker_;
 };
 

@@ -14,6 +14,7 @@ int main(int argc, char* argv[])
     FontSetUp fonts;
     QApplication application(argc, argv);
     if (!platform::displayHasEnoughColour()) return 1;
+    fonts.applicationBuilt();
     platform::quitOnTerminationSignals();
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
@@ -26,8 +27,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();
     wireProgram();
-    fonts.finish();
+    // The first window's menu bar waits for the font list where it needs it before the
+    // background thread is done.
     Window1::shared();
+    fonts.finish();
     const int status = QApplication::exec();
     platform::Window::destroyAll();
     releaseSketchState();
