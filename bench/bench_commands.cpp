@@ -215,7 +215,8 @@ public:
             {"Rotate", "FloorCanvasFill", 32},          {"Autoweave", "FloorCanvasFill", 8},
             {"PenMove", "FloorCanvasFill", 1},          {"SliderChange", "FloorCanvasFill", 1},
             {"ClearWithProceed", "FloorCanvasFill", 8}, {"SaveData", "FloorSaveFile", 2},
-            {"LoadData", "FloorLoadFile", 3},
+            // Its floor only reads the bytes; Load also turns 4917 lines into numbers.
+            {"LoadData", "FloorLoadFile", 4},
         };
         std::printf("\n%-18s %12s %12s %8s %8s\n", "command", "median", "floor", "ratio",
                     "allowed");
