@@ -272,16 +272,19 @@ void tst_E2EWayland::windowsUnderWeston()
                         titled("Tessellux!")->maximum == editorRequests->maximum;
              }),
              "the maximise button was not answered");
+    // The title bar is where it was only once the compositor has drawn the window back.
+    auto backAsItWas = [&] {
+        return park() && waitUntil([&] {
+                   return aroundWindow(display.screenshot(shot), editor,
+                                       editorRequests->minimum) == unmaximised;
+               });
+    };
+    QVERIFY2(backAsItWas(), "the editor did not come back to its size and place with its drawing");
     const int moves = log.requests("move");
     QVERIFY(display.click(titleBar(editor, 430), 2));
     QVERIFY2(waitUntil([&] { return log.requests("move") == moves + 2; }),
              "the title bar did not take the double-click");
-    QVERIFY(park());
-    QVERIFY2(waitUntil([&] {
-                 return aroundWindow(display.screenshot(shot), editor, editorRequests->minimum) ==
-                        unmaximised;
-             }),
-             "the editor did not stay at its size and place with its drawing");
+    QVERIFY2(backAsItWas(), "the editor did not stay at its size and place with its drawing");
     QCOMPARE(log.requests("set_maximized"), 1);
     // Qt's answer to a maximised state at the fixed size would end the program at the
     // window's next frame; the pen moving back and forth draws two.
