@@ -36,6 +36,9 @@ public:
             if (!event->spontaneous()) return false;
             event->ignore();
         }
+        // Claimed as the control's own key, which is then refused as a key press: no shortcut
+        // of the window, its menus' included, fires.
+        if (event->type() == QEvent::ShortcutOverride) event->accept();
         if (opensSomething(event)) {
             beep();
             modal->raise();
@@ -73,7 +76,8 @@ private:
         }
     }
 
-    // Every kind of input, and every request that would open a menu, a tooltip or help.
+    // Every kind of input, its shortcuts, and every request that would open a menu, a tooltip
+    // or help.
     static bool isBlockable(QEvent::Type type)
     {
         switch (type) {
@@ -94,6 +98,7 @@ private:
             case QEvent::Wheel:
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
             case QEvent::Close: return true;
             default: return false;
         }

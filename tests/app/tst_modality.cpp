@@ -3,9 +3,11 @@
 
 #include "about/about.h"
 #include "editor/launch2.h"
+#include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "programsupport.h"
+#include "testsupport.h"
 #include "tools/warning.h"
 
 #include <QAction>
@@ -86,6 +88,8 @@ private slots:
     void rightClickElsewhereOpensNothing();
     void addressFieldMenuCopiesTheAddress();
     void scrollBarsOfferNoMenu();
+    void keysElsewhereRunNothing_data();
+    void keysElsewhereRunNothing();
 
 private:
     launch2* editor = nullptr;
@@ -156,6 +160,45 @@ void tst_Modality::scrollBarsOfferNoMenu()
     for (QScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
                             editor->blueslider, editor->greenslider})
         QVERIFY2(!rightClickOpensAMenu(bar), qPrintable(bar->objectName()));
+}
+
+void tst_Modality::keysElsewhereRunNothing_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<QKeySequence>("keys");
+    for (const char* modal : {"about", "warning"}) {
+        for (const char* keys : {"Ctrl+S", "Ctrl+O", "Ctrl+E", "Ctrl+Shift+C", "Alt+F", "Alt+E"})
+            QTest::addRow("%s, %s", modal, keys) << modal << QKeySequence(keys);
+    }
+}
+
+// The window manager may still hand the keyboard to the editor (Alt+Tab) while a dialog is up:
+// its menus' keys then neither run a command nor open a menu that nothing could close.
+void tst_Modality::keysElsewhereRunNothing()
+{
+    QFETCH(QString, modal);
+    QFETCH(QKeySequence, keys);
+    test::ScriptedDialogs dialogs;
+    platform::setFileDialogs(&dialogs);
+    const auto restore = qScopeGuard([] { platform::setFileDialogs(nullptr); });
+    QApplication::clipboard()->clear();
+    platform::Window* window = openModal(modal, *editor);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    editor->horscroll->setFocus();
+
+    QTest::keySequence(editor->windowHandle(), keys);
+    drainEvents();
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QVERIFY(!dialogs.lastSave && !dialogs.lastOpen);
+    QVERIFY(QApplication::clipboard()->image().isNull());
+
+    QPushButton* button = closingButton(window);
+    clickThroughWindow(button, button->rect().center(), Qt::LeftButton);
+    drainEvents();
+    QCOMPARE(about::existing(), nullptr);
+    QCOMPARE(warning::existing(), nullptr);
 }
 
 QTEST_MAIN(tst_Modality)
