@@ -58,26 +58,20 @@ bool takeIdentity(int descriptor, const struct stat& old)
     return ::fchmod(descriptor, old.st_mode & 07777) == 0;
 }
 
-bool isSameFile(int descriptor, const struct stat& old)
-{
-    struct stat now {};
-    return ::fstat(descriptor, &now) == 0 && now.st_dev == old.st_dev && now.st_ino == old.st_ino;
-}
-
 enum class Outcome { Written, Failed, NeedsInPlace };
 
 Outcome writeReplacing(const QString& path, QByteArrayView contents, const struct stat* old,
                        std::optional<WriteFailure>& failure)
 {
     QSaveFile file(path);
-    // In a folder where no new file can be made, the old file is the only place to write.
-    file.setDirectWriteFallback(old != nullptr);
     if (!file.open(QIODevice::WriteOnly)) {
+        // In a folder where no new file can be made, the old file is the only place to write;
+        // written over rather than emptied first, so that a write cut short loses the least.
+        if (old) return Outcome::NeedsInPlace;
         failure = WriteFailure{file.errorString()};
         return Outcome::Failed;
     }
-    const bool inPlace = old && isSameFile(file.handle(), *old);
-    if (old && !inPlace && !takeIdentity(file.handle(), *old)) {
+    if (old && !takeIdentity(file.handle(), *old)) {
         file.cancelWriting();
         return Outcome::NeedsInPlace;
     }
@@ -90,12 +84,12 @@ Outcome writeReplacing(const QString& path, QByteArrayView contents, const struc
         written += qsizetype(n);
     }
     if (written < contents.size()) {
-        failure = WriteFailure{file.errorString(), inPlace};
+        failure = WriteFailure{file.errorString()};
         file.cancelWriting();
         return Outcome::Failed;
     }
     if (file.commit()) return Outcome::Written;
-    failure = WriteFailure{file.errorString(), inPlace};
+    failure = WriteFailure{file.errorString()};
     return Outcome::Failed;
 }
 

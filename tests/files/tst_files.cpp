@@ -182,6 +182,7 @@ private slots:
     void saveAsAnOrdinaryUser_data();
     void saveAsAnOrdinaryUser();
     void inPlaceWriteThatFailsIsReported();
+    void inPlaceWriteCutShortKeepsTheRestOfTheOldFile();
 
     void loadFixture_data();
     void loadFixture();
@@ -631,6 +632,37 @@ void tst_Files::saveAsAnOrdinaryUser()
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(entriesOf(place), QStringList({"drawing"}));
+}
+
+// Where the folder takes no new files, the old file is written over, never emptied first.
+void tst_Files::inPlaceWriteCutShortKeepsTheRestOfTheOldFile()
+{
+    const QString place = folder->filePath("place");
+    const QString path = place + "/drawing";
+    QVERIFY(QDir(folder->path()).mkdir("place"));
+    const QByteArray old(40000, '9');
+    writeFile(path, old);
+    const bool root = geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), test::nobody().user,
+                         test::nobody().group),
+                 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(place).constData(), 0555), 0);
+    const auto reopen = qScopeGuard([&] { ::chmod(QFile::encodeName(place).constData(), 0755); });
+    fillPattern();
+    {
+        test::ActingAsNobody nobody;
+        if (!nobody.bound()) QSKIP("Root could not act as an ordinary user");
+        SmallFileSizeLimit limit;
+        save(path);
+    }
+    QCOMPARE(dialogs.shownFailures.size(), 1);
+    QVERIFY(dialogs.shownFailures[0].endsWith("The file there may now hold only part of it."));
+    const QByteArray now = contents(path);
+    QCOMPARE(now.size(), old.size());
+    QCOMPARE(now.mid(4096), old.mid(4096));
+    QVERIFY(now.startsWith("5\r\n18\r\n31\r\n"));
 }
 
 void tst_Files::inPlaceWriteThatFailsIsReported()
