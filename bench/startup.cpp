@@ -178,33 +178,6 @@ private:
     std::vector<char*> environment_;
 };
 
-// A desktop session has its bus running. Without one each program would first run dbus-launch
-// to look for one, a wait no user sees.
-class SessionBus {
-public:
-    bool start()
-    {
-        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!daemon_.waitForStarted(5000)) return false;
-        while (!address_.contains('\n') && daemon_.waitForReadyRead(5000))
-            address_ += daemon_.readAll();
-        address_ = address_.trimmed();
-        return !address_.isEmpty();
-    }
-
-    ~SessionBus()
-    {
-        daemon_.terminate();
-        daemon_.waitForFinished();
-    }
-
-    QString address() const { return QString::fromUtf8(address_); }
-
-private:
-    QProcess daemon_;
-    QByteArray address_;
-};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -262,7 +235,7 @@ int main(int argc, char** argv)
 
     VirtualDisplay display;
     if (!display.start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+        std::fprintf(stderr, "Xvfb or its session bus did not start\n");
         return 1;
     }
     XSetErrorHandler(ignoreXError);
@@ -278,12 +251,6 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     QProcessEnvironment environment = display.environment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    SessionBus bus;
-    if (!bus.start()) {
-        std::fprintf(stderr, "dbus-daemon did not start\n");
-        return 1;
-    }
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
     std::vector<std::string> environmentText;
     for (const QString& entry : environment.toStringList())
         environmentText.push_back(entry.toStdString());

@@ -18,7 +18,7 @@ private slots:
 void tst_A11yE2E::readerWalksTheProgram()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
+    QVERIFY2(display.start(), "Xvfb or its session bus did not start");
 
     // The session bus lives as long as the walker, which starts the accessibility bus and the
     // program on it and ends both.

@@ -40,7 +40,7 @@ private slots:
 void tst_E2E::drawAndQuitOnARealDisplay()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
+    QVERIFY2(display.start(), "Xvfb or its session bus did not start");
     QTemporaryDir scratch;
 
     QProcess program;
@@ -243,7 +243,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
 void tst_E2E::dragTheMouseToDraw()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
+    QVERIFY2(display.start(), "Xvfb or its session bus did not start");
     QTemporaryDir scratch;
     QProcess program;
     QVERIFY(display.launch(program, TESSELLUX_BINARY, scratch.path()));

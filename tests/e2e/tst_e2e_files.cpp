@@ -82,7 +82,7 @@ private slots:
 void tst_E2EFiles::dialogsRememberTheFolderWithinOneRunOnly()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start(), "Xvfb did not start");
+    QVERIFY2(display.start(), "Xvfb or its session bus did not start");
     QTemporaryDir scratch;
     const QString home = scratch.filePath("home");
     QVERIFY(QDir().mkpath(home + "/kept"));

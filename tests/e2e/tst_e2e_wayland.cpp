@@ -208,7 +208,7 @@ private slots:
 void tst_E2EWayland::windowsUnderWeston()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start({1024, 768, 24}), "Xvfb did not start");
+    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
     Weston weston;
     QVERIFY2(weston.start(display), "weston did not start");
     QTemporaryDir scratch;

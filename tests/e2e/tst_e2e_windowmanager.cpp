@@ -102,7 +102,7 @@ private slots:
 void tst_E2EWindowManager::windowsUnderARealWindowManager()
 {
     VirtualDisplay display;
-    QVERIFY2(display.start({1024, 768, 24}), "Xvfb did not start");
+    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
     const Desktop desktop(display);
     QTemporaryDir scratch;
     const QString shot = scratch.filePath("shot.png");

@@ -1,7 +1,8 @@
 #pragma once
 
 // A virtual X display for the programs that run the real program as a person would: Xvfb
-// started on a free display, xdotool to work it, screenshots to read it back.
+// started on a free display with a session bus beside it, xdotool to work it, screenshots to
+// read it back.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -37,6 +38,34 @@ struct ScreenSize {
     int depth = 24;
 };
 
+// A desktop session has its bus running. Without one every Qt program first runs dbus-launch
+// to start one for the display, a wait no user sees, which on a busy machine has held a
+// program for many seconds before its first window.
+class SessionBus {
+public:
+    bool start()
+    {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!daemon_.waitForStarted(5000)) return false;
+        while (!address_.contains('\n') && daemon_.waitForReadyRead(5000))
+            address_ += daemon_.readAll();
+        address_ = address_.trimmed();
+        return !address_.isEmpty();
+    }
+
+    ~SessionBus()
+    {
+        daemon_.terminate();
+        daemon_.waitForFinished();
+    }
+
+    QString address() const { return QString::fromUtf8(address_); }
+
+private:
+    QProcess daemon_;
+    QByteArray address_;
+};
+
 class VirtualDisplay {
 public:
     bool start(ScreenSize screen = {})
@@ -51,7 +80,8 @@ public:
             number += server_.readAll();
         if (number.trimmed().isEmpty()) return false;
         name_ = ":" + QString::fromLatin1(number.trimmed());
-        return waitUntil([this] { return run("xdotool", {"getmouselocation"}).has_value(); });
+        return bus_.start() &&
+               waitUntil([this] { return run("xdotool", {"getmouselocation"}).has_value(); });
     }
 
     ~VirtualDisplay()
@@ -70,6 +100,7 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", name_);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus_.address());
         env.remove("QT_QPA_PLATFORM");
         env.remove("WAYLAND_DISPLAY");
         return env;
@@ -154,6 +185,7 @@ public:
 private:
     QString name_;
     QProcess server_;
+    SessionBus bus_;
 };
 
 }  // namespace tessellux::test
