@@ -3,9 +3,10 @@
 namespace tessellux::platform {
 
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in the terminal, a closed terminal) end the
-// program as Quit does, from the event loop. A signal that arrives while a command runs, a
-// Save say, is acted on once the command is done and control is back in the loop. Call once,
-// after the application object exists.
+// program as Quit does, from the event loop. A signal that arrives while a command runs is
+// acted on only once control is back in an event loop, never in the middle of writing a file:
+// a dialog the command has open then closes as if cancelled, and the command runs to its end
+// before the program does. Call once, after the application object exists.
 void quitOnTerminationSignals();
 
 }  // namespace tessellux::platform

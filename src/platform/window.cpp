@@ -72,8 +72,9 @@ Window::Window(const Frame& frame)
 
     if (isProgramModal()) {
         registerProgramModal(this);
-        // The refusal and its beep stay the program's own; Qt's modality only tells the
-        // compositor, which would otherwise let the dialog fall behind its editor.
+        // Qt's modality tells the compositor, which would otherwise let the dialog fall behind
+        // its editor. Qt then drops input to the other windows itself, before the program's
+        // refusal sees it, so no beep sounds there (nor would one: Qt rings no bell on Wayland).
         if (onWayland()) setWindowModality(Qt::ApplicationModal);
         // Dialogs carry no menu bar, yet Ctrl+Q quits from every window.
         auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
