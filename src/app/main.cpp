@@ -3,10 +3,10 @@
 #include "app/window1.h"
 #include "model/sketchstate.h"
 #include "platform/display.h"
+#include "platform/icons.h"
 #include "platform/signals.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[])
 {
@@ -18,11 +18,10 @@ int main(int argc, char* argv[])
     platform::quitOnTerminationSignals();
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
-    QIcon icon;
-    for (const char* file : {":/icons/tessellux-48.png", ":/icons/tessellux-128.png"})
-        icon.addFile(file);
+    platform::deferExtensionButtonIcons();
     // Every window takes the application's icon.
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(
+        platform::iconFromPngFiles({":/icons/tessellux-48.png", ":/icons/tessellux-128.png"}));
     // The program ends only through Quit, whatever windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();

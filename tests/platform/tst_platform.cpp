@@ -5,6 +5,7 @@
 #include "platform/cellcanvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/icons.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/scrollbar.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tessellux;
 using namespace tessellux::platform;
@@ -162,6 +165,8 @@ private slots:
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
     void menuBarIsBuiltAtTheFirstShow();
+    void pngIconHasEachFilesPixels();
+    void extensionButtonDrawsTheStylesIcon();
 
     void clicksOnOtherWindowsBeepWhileModalIsVisible();
     void modalWindowItselfTakesClicks();
@@ -580,6 +585,56 @@ void tst_Platform::menuBarIsBuiltAtTheFirstShow()
     QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::pngIconHasEachFilesPixels()
+{
+    QTemporaryDir folder;
+    QStringList files;
+    QList<QImage> images;
+    for (const int side : {48, 128}) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int i = 0; i < side; ++i) image.setPixel(i, side - 1 - i, qRgba(200, 30, i, 255));
+        files << folder.filePath(QString::number(side) + ".png");
+        QVERIFY(image.save(files.last(), "PNG"));
+        images << image;
+    }
+
+    const QIcon icon = platform::iconFromPngFiles(files);
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(48, 48), QSize(128, 128)}));
+    for (const QImage& image : images) {
+        const QImage shown = icon.pixmap(image.size()).toImage().convertToFormat(image.format());
+        QCOMPARE(shown, image);
+    }
+}
+
+// From here on the application's style is the deferring one, as in the program.
+void tst_Platform::extensionButtonDrawsTheStylesIcon()
+{
+    const QImage expected = QApplication::style()
+                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                                .pixmap(16)
+                                .toImage();
+    const QImage other = QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage();
+    QVERIFY(!expected.isNull());
+    platform::deferExtensionButtonIcons();
+    QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage(), other);
+
+    // Menus too wide for their bar: the extension button shows.
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    for (int i = 0; i < 12; ++i) bar->addMenu(QString("Menu number %1").arg(i));
+    window.resize(120, 60);
+    bar->resize(120, bar->sizeHint().height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* button = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->icon().pixmap(16).toImage(), expected);
+    button->grab();
 }
 
 void tst_Platform::clicksOnOtherWindowsBeepWhileModalIsVisible()
