@@ -1,4 +1,5 @@
 #include "app/fontsetup.h"
+#include "app/programicon.h"
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "model/sketchstate.h"
@@ -20,8 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName("com.example.Tessellux");
     platform::deferExtensionButtonIcons();
     // Every window takes the application's icon.
-    QApplication::setWindowIcon(
-        platform::iconFromPngFiles({":/icons/tessellux-48.png", ":/icons/tessellux-128.png"}));
+    QApplication::setWindowIcon(platform::iconFromPixels(programIcon));
     // The program ends only through Quit, whatever windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -13,14 +13,14 @@
 
 namespace tessellux::platform {
 
-QIcon iconFromPngFiles(const QStringList& files)
+QIcon iconFromPixels(std::span<const IconPixels> images)
 {
     QIcon icon;
-    for (const QString& file : files) {
-        QImageReader reader(file, "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    for (const IconPixels& image : images) {
+        // The pixmap's own format: it takes the pixels without converting them.
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.width,
+                                      image.height, QImage::Format_ARGB32_Premultiplied)));
     }
     return icon;
 }

@@ -1,13 +1,21 @@
 #pragma once
 
 #include <QIcon>
-#include <QStringList>
+
+#include <span>
 
 namespace tessellux::platform {
 
-// An icon from PNG files, read by Qt's own PNG reader: named, the format spares the image
-// reader from loading every image plugin to ask it about the files.
-QIcon iconFromPngFiles(const QStringList& files);
+// One image of an icon: premultiplied ARGB pixels, row after row, as the build tool writes them.
+struct IconPixels {
+    int width;
+    int height;
+    const unsigned* argb;
+};
+
+// An icon from images compiled into the program: showing it decodes nothing and loads no image
+// plugin.
+QIcon iconFromPixels(std::span<const IconPixels> images);
 
 // Makes the application's style, before any widget exists, one that builds the menu bar's
 // extension-button icon only when the button is drawn: every menu bar asks for it as it is built,

@@ -165,7 +165,7 @@ private slots:
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
     void menuBarIsBuiltAtTheFirstShow();
-    void pngIconHasEachFilesPixels();
+    void iconHasEachImagesPixels();
     void extensionButtonDrawsTheStylesIcon();
 
     void clicksOnOtherWindowsBeepWhileModalIsVisible();
@@ -587,25 +587,27 @@ void tst_Platform::menuBarIsBuiltAtTheFirstShow()
     QCOMPARE(quit.count(), 1);
 }
 
-void tst_Platform::pngIconHasEachFilesPixels()
+void tst_Platform::iconHasEachImagesPixels()
 {
-    QTemporaryDir folder;
-    QStringList files;
-    QList<QImage> images;
+    QList<QList<unsigned>> pixels;
+    QList<platform::IconPixels> images;
     for (const int side : {48, 128}) {
-        QImage image(side, side, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        for (int i = 0; i < side; ++i) image.setPixel(i, side - 1 - i, qRgba(200, 30, i, 255));
-        files << folder.filePath(QString::number(side) + ".png");
-        QVERIFY(image.save(files.last(), "PNG"));
-        images << image;
+        QList<unsigned>& argb = pixels.emplaceBack(side * side, 0u);
+        for (int i = 0; i < side; ++i) argb[(side - 1 - i) * side + i] = qRgba(200, 30, i, 255);
+        argb[0] = qPremultiply(qRgba(200, 100, 50, 128));
+        images.append({side, side, argb.constData()});
     }
 
-    const QIcon icon = platform::iconFromPngFiles(files);
+    const QIcon icon = platform::iconFromPixels(images);
     QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(48, 48), QSize(128, 128)}));
-    for (const QImage& image : images) {
-        const QImage shown = icon.pixmap(image.size()).toImage().convertToFormat(image.format());
-        QCOMPARE(shown, image);
+    for (const platform::IconPixels& image : images) {
+        const QImage shown =
+            icon.pixmap(image.width).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown.size(), QSize(image.width, image.height));
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                QCOMPARE(reinterpret_cast<const unsigned*>(shown.constScanLine(y))[x],
+                         image.argb[y * image.width + x]);
     }
 }
 
@@ -616,7 +618,8 @@ void tst_Platform::extensionButtonDrawsTheStylesIcon()
                                 ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
                                 .pixmap(16)
                                 .toImage();
-    const QImage other = QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage();
+    const QImage other =
+        QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage();
     QVERIFY(!expected.isNull());
     platform::deferExtensionButtonIcons();
     QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage(), other);
