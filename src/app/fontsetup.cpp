@@ -3,12 +3,16 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
 
 namespace tessellux {
 
 FontSetUp::FontSetUp()
     : worker_([application = application_.get_future()]() mutable {
+          // Xlib reads its tables for the locale when Qt's connection first names a window,
+          // inside the application's constructor; read here first, they are ready for it.
+          XSupportsLocale();
           FcInit();
           // Qt guards its font list with a lock, so the first window waits for it if need be.
           if (application.get()) QFontDatabase::families();

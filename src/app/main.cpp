@@ -9,9 +9,13 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 int main(int argc, char* argv[])
 {
     using namespace tessellux;
+    // As QApplication will set it: the start-up thread reads Xlib's tables for this locale.
+    std::setlocale(LC_ALL, "");
     FontSetUp fonts;
     QApplication application(argc, argv);
     if (!platform::displayHasEnoughColour()) return 1;
