@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 
 #include <optional>
@@ -80,6 +81,8 @@ private:
 
 class DeferredExtensionIcons final : public QProxyStyle {
 public:
+    using QProxyStyle::QProxyStyle;
+
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
                        const QWidget* widget) const override
     {
@@ -92,6 +95,11 @@ public:
 
 }  // namespace
 
-void deferExtensionButtonIcons() { QApplication::setStyle(new DeferredExtensionIcons); }
+void deferExtensionButtonIcons()
+{
+    // Over the style Qt picks, the command line's or the environment's if given.
+    QApplication::setStyle(
+        new DeferredExtensionIcons(QStyleFactory::create(QApplication::style()->name())));
+}
 
 }  // namespace tessellux::platform

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -621,7 +622,11 @@ void tst_Platform::extensionButtonDrawsTheStylesIcon()
     const QImage other =
         QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage();
     QVERIFY(!expected.isNull());
+    const QString styleName = QApplication::style()->name();
     platform::deferExtensionButtonIcons();
+    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(proxy);
+    QCOMPARE(proxy->baseStyle()->name(), styleName);
     QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage(), other);
 
     // Menus too wide for their bar: the extension button shows.
