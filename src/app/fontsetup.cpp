@@ -3,12 +3,37 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <string_view>
 
 namespace tessellux {
 
+namespace {
+
+std::string_view variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Qt's choice of platform, as far as the environment tells before the application exists.
+bool onX11()
+{
+    const std::string_view platform = variable("QT_QPA_PLATFORM");
+    if (!platform.empty()) return platform.starts_with("xcb");
+    return variable("XDG_SESSION_TYPE") != "wayland" && !variable("DISPLAY").empty();
+}
+
+}  // namespace
+
 FontSetUp::FontSetUp()
-    : worker_([application = application_.get_future()]() mutable {
+    : worker_([application = application_.get_future(), x11 = onX11()]() mutable {
+          // Xlib reads its tables for the locale when Qt's X connection first names a window,
+          // inside the application's constructor; read here first, they are ready for it.
+          if (x11) XSupportsLocale();
           FcInit();
           // Qt guards its font list with a lock, so the first window waits for it if need be.
           if (application.get()) QFontDatabase::families();

@@ -6,8 +6,8 @@
 namespace tessellux {
 
 // The font set-up runs in the background instead of in front of the first window's menu bar:
-// fontconfig reads its configuration and caches while the application connects to the display,
-// and Qt fills its font list while the program wires itself up.
+// Xlib reads its locale tables and fontconfig its configuration and caches while the application
+// connects to the display, and Qt fills its font list while the program wires itself up.
 class FontSetUp {
 public:
     FontSetUp();

@@ -1,16 +1,21 @@
 #include "app/fontsetup.h"
+#include "app/programicon.h"
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "model/sketchstate.h"
 #include "platform/display.h"
+#include "platform/icons.h"
 #include "platform/signals.h"
 
 #include <QApplication>
-#include <QIcon>
+
+#include <clocale>
 
 int main(int argc, char* argv[])
 {
     using namespace tessellux;
+    // As QApplication will set it: the start-up thread reads Xlib's tables for this locale.
+    std::setlocale(LC_ALL, "");
     FontSetUp fonts;
     QApplication application(argc, argv);
     if (!platform::displayHasEnoughColour()) return 1;
@@ -18,11 +23,9 @@ int main(int argc, char* argv[])
     platform::quitOnTerminationSignals();
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
-    QIcon icon;
-    for (const char* file : {":/icons/tessellux-48.png", ":/icons/tessellux-128.png"})
-        icon.addFile(file);
+    platform::deferExtensionButtonIcons();
     // Every window takes the application's icon.
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(platform::iconFromPixels(programIcon));
     // The program ends only through Quit, whatever windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();

@@ -1,4 +1,5 @@
 #include "about/about.h"
+#include "app/programicon.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
 #include "model/randomsource.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -37,6 +39,8 @@ private slots:
     void init() { test::freshProgram(); }
 
     void startUpShowsOnlyTheEditor();
+    void programIconIsTheInstalledIcons_data();
+    void programIconIsTheInstalledIcons();
     void window1IsLaidOutButHidden();
     void window1ShownHasTheProgramMenus();
     void drawClosesWindow1AndShowsEditor();
@@ -46,6 +50,26 @@ private slots:
     void commandsBringTheEditorHomeInTheirOrder_data();
     void commandsBringTheEditorHomeInTheirOrder();
 };
+
+void tst_App::programIconIsTheInstalledIcons_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("48") << 48;
+    QTest::newRow("128") << 128;
+}
+
+// The compiled-in pixels show what the desktop shows from the installed files.
+void tst_App::programIconIsTheInstalledIcons()
+{
+    QFETCH(int, side);
+    const QImage file = QImage(QString(ICONS_DIR "/tessellux-%1.png").arg(side), "png")
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(file.size(), QSize(side, side));
+    const QIcon icon = platform::iconFromPixels(programIcon);
+    QVERIFY(icon.availableSizes().contains(QSize(side, side)));
+    QCOMPARE(icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             file);
+}
 
 void tst_App::startUpShowsOnlyTheEditor()
 {

@@ -5,6 +5,7 @@
 #include "platform/cellcanvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "platform/icons.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/scrollbar.h"
@@ -17,16 +18,19 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tessellux;
 using namespace tessellux::platform;
@@ -162,6 +166,8 @@ private slots:
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
     void menuBarIsBuiltAtTheFirstShow();
+    void iconHasEachImagesPixels();
+    void extensionButtonDrawsTheStylesIcon();
 
     void clicksOnOtherWindowsBeepWhileModalIsVisible();
     void modalWindowItselfTakesClicks();
@@ -580,6 +586,63 @@ void tst_Platform::menuBarIsBuiltAtTheFirstShow()
     QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::iconHasEachImagesPixels()
+{
+    QList<QList<unsigned>> pixels;
+    QList<platform::IconPixels> images;
+    for (const int side : {48, 128}) {
+        QList<unsigned>& argb = pixels.emplaceBack(side * side, 0u);
+        for (int i = 0; i < side; ++i) argb[(side - 1 - i) * side + i] = qRgba(200, 30, i, 255);
+        argb[0] = qPremultiply(qRgba(200, 100, 50, 128));
+        images.append({side, side, argb.constData()});
+    }
+
+    const QIcon icon = platform::iconFromPixels(images);
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(48, 48), QSize(128, 128)}));
+    for (const platform::IconPixels& image : images) {
+        const QImage shown =
+            icon.pixmap(image.width).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown.size(), QSize(image.width, image.height));
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                QCOMPARE(reinterpret_cast<const unsigned*>(shown.constScanLine(y))[x],
+                         image.argb[y * image.width + x]);
+    }
+}
+
+// From here on the application's style is the deferring one, as in the program.
+void tst_Platform::extensionButtonDrawsTheStylesIcon()
+{
+    const QImage expected = QApplication::style()
+                                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                                .pixmap(16)
+                                .toImage();
+    const QImage other =
+        QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage();
+    QVERIFY(!expected.isNull());
+    const QString styleName = QApplication::style()->name();
+    platform::deferExtensionButtonIcons();
+    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(proxy);
+    QCOMPARE(proxy->baseStyle()->name(), styleName);
+    QCOMPARE(QApplication::style()->standardIcon(QStyle::SP_ArrowUp).pixmap(16).toImage(), other);
+
+    // Menus too wide for their bar: the extension button shows.
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    for (int i = 0; i < 12; ++i) bar->addMenu(QString("Menu number %1").arg(i));
+    window.resize(120, 60);
+    bar->resize(120, bar->sizeHint().height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* button = bar->findChild<QToolButton*>("qt_menubar_ext_button");
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(button->icon().pixmap(16).toImage(), expected);
+    button->grab();
 }
 
 void tst_Platform::clicksOnOtherWindowsBeepWhileModalIsVisible()
