@@ -22,11 +22,8 @@ const QString loadTitle = QStringLiteral("Load Data");
 
 QString saveFailureMessage(const QString& path, const platform::WriteFailure& failure)
 {
-    const QString outcome = failure.oldFileTouched
-                                ? QStringLiteral("The file there may now hold only part of it.")
-                                : QStringLiteral("Any file that was there is unchanged.");
     return QString("The drawing was not saved to \"%1\".\n\n%2\n\n%3")
-        .arg(path, failure.reason, outcome);
+        .arg(path, failure.reason, platform::outcomeForOldFile(failure));
 }
 
 // The whole file is made first: it is then written in one go, whichever way it is put in place.

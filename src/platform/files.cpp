@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include "systemreason.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -8,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace tessellux::platform {
 
@@ -16,8 +17,6 @@ namespace {
 
 QString programFolderOverride;
 std::chrono::milliseconds silenceLimit = defaultSilenceLimit;
-
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 

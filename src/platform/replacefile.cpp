@@ -1,49 +1,105 @@
 #include "replacefile.h"
 
+#include "systemreason.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
+#include <csignal>
 
 namespace tessellux::platform {
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+const QString notARegularFile = QStringLiteral("It is not a regular file.");
 
-// The whole contents in one write over the start of the old file, then the rest cut off:
-// where the new contents are no longer than the old, the disk needs no new space.
-std::optional<WriteFailure> writeInPlace(const QString& path, QByteArrayView contents)
+// Under a file-size limit (ulimit -f) the kernel sends SIGXFSZ, which by default ends the
+// program and loses the drawing; ignored, the write fails with EFBIG and is reported.
+void ignoreFileSizeSignal()
 {
-    const QByteArray name = QFile::encodeName(path);
+    [[maybe_unused]] static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+}
+
+// The limit refuses a file that would pass it before anything is written, not half way.
+int checkSizeLimit(std::size_t size)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return size > limit.rlim_cur ? EFBIG : 0;
+}
+
+// The blocks the contents need, taken before the first byte is written, the length left as it
+// is: a full disk or quota refuses here. A file system that cannot reserve is written without.
+int reserve(int descriptor, std::size_t size)
+{
+    if (size == 0) return 0;
+    for (;;) {
+        if (::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS) return 0;
+        return errno;
+    }
+}
+
+// Unbuffered, so that the write cut short by a full disk is followed by one that says why,
+// and no error waits in a buffer to be lost.
+int writeAll(int descriptor, QByteArrayView contents, std::size_t& written)
+{
+    const auto size = std::size_t(contents.size());
+    while (written < size) {
+        const ssize_t n =
+            ::pwrite(descriptor, contents.data() + written, size - written, off_t(written));
+        if (n > 0)
+            written += std::size_t(n);
+        else if (n == 0)
+            return EIO;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+int closeChecked(int descriptor)
+{
+    // Linux closes the descriptor even when close reports an error: it is never retried.
+    return ::close(descriptor) == 0 || errno == EINTR ? 0 : errno;
+}
+
+// The whole contents over the start of the old file, then the rest cut off.
+std::optional<WriteFailure> writeInPlace(const QByteArray& name, QByteArrayView contents)
+{
     const int descriptor = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return WriteFailure{systemReason(errno)};
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return WriteFailure{"It is not a regular file."};
+        return WriteFailure{notARegularFile};
     }
     const auto size = std::size_t(contents.size());
-    std::size_t written = 0;
-    int error = 0;
-    while (written < size && error == 0) {
-        const ssize_t n =
-            ::pwrite(descriptor, contents.data() + written, size - written, off_t(written));
-        if (n >= 0)
-            written += std::size_t(n);
-        else if (errno != EINTR)
-            error = errno;
+    int error = checkSizeLimit(size);
+    if (error == 0) error = reserve(descriptor, size);
+    if (error != 0) {
+        ::close(descriptor);
+        return WriteFailure{systemReason(error)};
     }
-    if (error == 0 && ::ftruncate(descriptor, off_t(size)) != 0) error = errno;
+    std::size_t written = 0;
+    error = writeAll(descriptor, contents, written);
+    bool touched = written > 0;
+    if (error == 0) {
+        touched = true;
+        if (::ftruncate(descriptor, off_t(size)) != 0) error = errno;
+    }
     if (error == 0 && ::fsync(descriptor) != 0) error = errno;
-    if (::close(descriptor) != 0 && error == 0) error = errno;
+    const int closeError = closeChecked(descriptor);
+    if (error == 0) error = closeError;
     if (error == 0) return std::nullopt;
-    return WriteFailure{systemReason(error), written > 0};
+    return WriteFailure{systemReason(error), touched};
 }
 
 // A new file stands in for the old one only once it has the old one's owner, group and mode.
@@ -58,55 +114,117 @@ bool takeIdentity(int descriptor, const struct stat& old)
     return ::fchmod(descriptor, old.st_mode & 07777) == 0;
 }
 
+// A file of its own in the target's folder: short and hidden, so that a long name still has
+// room beside it and a listing of the folder does not show it.
+int createBeside(const QByteArray& target, QByteArray& name)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash == 0 ? 1 : slash);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        name = folder + "/.tessellux-" +
+               QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int descriptor =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void syncFolderOf(const QByteArray& target)
+{
+    // The rename is durable once the folder is: best effort, since by now the new file is in
+    // place and there is nothing left to keep.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash == 0 ? 1 : slash);
+    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 enum class Outcome { Written, Failed, NeedsInPlace };
 
-Outcome writeReplacing(const QString& path, QByteArrayView contents, const struct stat* old,
+// A complete, synced new file renamed over the target; on any failure the new file goes and the
+// old one stays whole.
+Outcome writeReplacing(const QByteArray& target, QByteArrayView contents, const struct stat* old,
                        std::optional<WriteFailure>& failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (const int error = checkSizeLimit(std::size_t(contents.size()))) {
+        failure = WriteFailure{systemReason(error)};
+        return Outcome::Failed;
+    }
+    QByteArray fresh;
+    const int descriptor = createBeside(target, fresh);
+    if (descriptor < 0) {
         // In a folder where no new file can be made, the old file is the only place to write;
         // written over rather than emptied first, so that a write cut short loses the least.
         if (old) return Outcome::NeedsInPlace;
-        failure = WriteFailure{file.errorString()};
+        failure = WriteFailure{systemReason(errno)};
         return Outcome::Failed;
     }
-    if (old && !takeIdentity(file.handle(), *old)) {
-        file.cancelWriting();
+    if (old && !takeIdentity(descriptor, *old)) {
+        ::close(descriptor);
+        ::unlink(fresh.constData());
         return Outcome::NeedsInPlace;
     }
-    // A write cut short (a full disk, a size limit) counts what it wrote; only the next one
-    // tells why it could write no more.
-    qsizetype written = 0;
-    while (written < contents.size()) {
-        const qint64 n = file.write(contents.data() + written, contents.size() - written);
-        if (n <= 0) break;
-        written += qsizetype(n);
-    }
-    if (written < contents.size()) {
-        failure = WriteFailure{file.errorString()};
-        file.cancelWriting();
+    std::size_t written = 0;
+    int error = reserve(descriptor, std::size_t(contents.size()));
+    if (error == 0) error = writeAll(descriptor, contents, written);
+    if (error == 0 && ::fsync(descriptor) != 0) error = errno;
+    const int closeError = closeChecked(descriptor);
+    if (error == 0) error = closeError;
+    if (error == 0 && ::rename(fresh.constData(), target.constData()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(fresh.constData());
+        failure = WriteFailure{systemReason(error)};
         return Outcome::Failed;
     }
-    if (file.commit()) return Outcome::Written;
-    failure = WriteFailure{file.errorString()};
-    return Outcome::Failed;
+    syncFolderOf(target);
+    return Outcome::Written;
+}
+
+// Where a symbolic link points at nothing yet, the new file is made where it points.
+std::optional<QByteArray> danglingLinkTarget(const QByteArray& name, int& error)
+{
+    QString at = QFile::decodeName(name);
+    for (int links = 0; links < 40; ++links) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(at).constData(), &status) != 0)
+            return errno == ENOENT ? std::optional(QFile::encodeName(at)) : std::nullopt;
+        if (!S_ISLNK(status.st_mode)) {
+            error = ENOENT;
+            return std::nullopt;
+        }
+        at = QFileInfo(at).symLinkTarget();
+    }
+    error = ELOOP;
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<WriteFailure> replaceFileContents(const QString& path, QByteArrayView contents)
 {
+    ignoreFileSizeSignal();
+    const QByteArray name = QFile::encodeName(path);
     struct stat old {};
-    if (::stat(QFile::encodeName(path).constData(), &old) != 0) {
-        if (errno != ENOENT) return WriteFailure{systemReason(errno)};
+    if (::stat(name.constData(), &old) != 0) {
+        int error = errno;
+        if (error != ENOENT) return WriteFailure{systemReason(error)};
+        const std::optional<QByteArray> target = danglingLinkTarget(name, error);
+        if (!target) return WriteFailure{systemReason(error)};
         std::optional<WriteFailure> failure;
-        writeReplacing(path, contents, nullptr, failure);
+        writeReplacing(*target, contents, nullptr, failure);
         return failure;
     }
-    if (!S_ISREG(old.st_mode)) return WriteFailure{"It is not a regular file."};
+    if (S_ISDIR(old.st_mode)) return WriteFailure{systemReason(EISDIR)};
+    if (!S_ISREG(old.st_mode)) return WriteFailure{notARegularFile};
+    // A file its owner made read-only is kept, though the folder would let a new one replace it.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return WriteFailure{QString("The file is not writable (%1).").arg(systemReason(errno))};
 
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
     std::optional<WriteFailure> failure;
     if (old.st_nlink > 1 ||
         writeReplacing(target, contents, &old, failure) == Outcome::NeedsInPlace)

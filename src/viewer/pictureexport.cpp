@@ -2,13 +2,13 @@
 
 #include "platform/files.h"
 #include "platform/picturedialogs.h"
+#include "platform/replacefile.h"
 #include "viewer/patternpicture.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <optional>
 #include <vector>
@@ -19,34 +19,16 @@ namespace {
 
 const QString title = QStringLiteral("Export Picture");
 
-// The reason the picture could not be written, or none once it is in place. Unlike a drawing,
-// a picture is never written over the old file in place, so a failure always leaves it whole.
-std::optional<QString> writePng(const QImage& picture, const QString& path)
+// The picture encoded first, so that every failure to write is the file's, with the system's
+// reason; then written as Save writes a drawing.
+std::optional<platform::WriteFailure> writePng(const QImage& picture, const QString& path)
 {
-    // Encoded first, so that every failure to write is the file's, with the system's reason.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(picture))
-        return QString("The picture could not be encoded.");
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    // A write cut short (a full disk, a size limit) counts what it wrote; only the next one
-    // tells why it could write no more.
-    qsizetype written = 0;
-    while (written < png.size()) {
-        const qint64 n = file.write(png.constData() + written, png.size() - written);
-        if (n <= 0) break;
-        written += qsizetype(n);
-    }
-    if (written < png.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) return file.errorString();
-    return std::nullopt;
+        return platform::WriteFailure{"The picture could not be encoded."};
+    return platform::replaceFileContents(path, png);
 }
 
 }  // namespace
@@ -64,12 +46,12 @@ void exportPicture(QWidget& parent, const QImage& square)
         &parent, "Picture Size", "Size of the exported picture:",
         std::vector<int>(std::begin(pictureSizes), std::end(pictureSizes)), proposedPictureSize);
     if (!side) return;
-    if (const std::optional<QString> reason = writePng(scaledPicture(square, *side), *path))
+    if (const std::optional<platform::WriteFailure> failure =
+            writePng(scaledPicture(square, *side), *path))
         platform::fileDialogs().showFailure(
             &parent, title,
-            QString("The picture was not exported to \"%1\".\n\n%2\n\nAny file that was there "
-                    "is unchanged.")
-                .arg(*path, *reason));
+            QString("The picture was not exported to \"%1\".\n\n%2\n\n%3")
+                .arg(*path, failure->reason, platform::outcomeForOldFile(*failure)));
 }
 
 void copyPicture(const QImage& square)

@@ -10,8 +10,8 @@ namespace tessellux {
 inline constexpr int pictureSizes[] = {400, 800, 1600, 3200};
 inline constexpr int proposedPictureSize = 800;
 
-// Asks where and how large, then writes the square as a PNG; the old file is replaced only
-// once the new one is complete, and a failure is reported. Cancelling does nothing.
+// Asks where and how large, then writes the square as a PNG the way Save writes a drawing
+// (platform/replacefile.h), and a failure is reported. Cancelling does nothing.
 void exportPicture(QWidget& parent, const QImage& square);
 
 // The square at the proposed size on the clipboard.

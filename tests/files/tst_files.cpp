@@ -182,7 +182,7 @@ private slots:
     void saveAsAnOrdinaryUser_data();
     void saveAsAnOrdinaryUser();
     void inPlaceWriteThatFailsIsReported();
-    void inPlaceWriteCutShortKeepsTheRestOfTheOldFile();
+    void inPlaceWriteOverTheSizeLimitKeepsTheOldFile();
 
     void loadFixture_data();
     void loadFixture();
@@ -635,7 +635,7 @@ void tst_Files::saveAsAnOrdinaryUser()
 }
 
 // Where the folder takes no new files, the old file is written over, never emptied first.
-void tst_Files::inPlaceWriteCutShortKeepsTheRestOfTheOldFile()
+void tst_Files::inPlaceWriteOverTheSizeLimitKeepsTheOldFile()
 {
     const QString place = folder->filePath("place");
     const QString path = place + "/drawing";
@@ -657,12 +657,11 @@ void tst_Files::inPlaceWriteCutShortKeepsTheRestOfTheOldFile()
         SmallFileSizeLimit limit;
         save(path);
     }
+    // The limit is known before a byte is written, so the old file is refused, not cut.
     QCOMPARE(dialogs.shownFailures.size(), 1);
-    QVERIFY(dialogs.shownFailures[0].endsWith("The file there may now hold only part of it."));
-    const QByteArray now = contents(path);
-    QCOMPARE(now.size(), old.size());
-    QCOMPARE(now.mid(4096), old.mid(4096));
-    QVERIFY(now.startsWith("5\r\n18\r\n31\r\n"));
+    QVERIFY(dialogs.shownFailures[0].contains("File too large"));
+    QVERIFY(dialogs.shownFailures[0].endsWith("Any file that was there is unchanged."));
+    QCOMPARE(contents(path), old);
 }
 
 void tst_Files::inPlaceWriteThatFailsIsReported()
@@ -679,7 +678,8 @@ void tst_Files::inPlaceWriteThatFailsIsReported()
     QCOMPARE(dialogs.shownFailures.size(), 1);
     QVERIFY(dialogs.shownFailures[0].startsWith("Save Data: The drawing was not saved to \"" +
                                                 path + "\"."));
-    QVERIFY(dialogs.shownFailures[0].endsWith("The file there may now hold only part of it."));
+    QVERIFY(dialogs.shownFailures[0].endsWith("Any file that was there is unchanged."));
+    QCOMPARE(contents(path), QByteArray("old"));
     QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
     QCOMPARE(sketch().dotIndex, 0);
     QVERIFY(editor->leftmain->isHandlerRepaintPending());

@@ -277,6 +277,7 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder's name") << "folder"
                                      << "directory";
+    // A new file only: where one is there already, Export writes over it in place, as Save does.
     QTest::newRow("a folder the user may not write in") << "locked folder"
                                                         << "denied";
     QTest::newRow("a file the user may not write") << "read-only file"
@@ -298,14 +299,15 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
     const QString path = folder.filePath(target == "folder" ? "Pattern" : "Pattern.png");
     if (target == "folder") {
         QVERIFY(QDir().mkdir(path));
+    } else if (target == "locked folder") {
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
     } else {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("the old picture");
         old.close();
-        const QString locked = target == "locked folder" ? folder.path() : path;
         if (target != "no room")
-            QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
     }
     files_.answer = path;
     size_.answer = target == "no room" ? 1600 : 400;
@@ -330,6 +332,11 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
     if (target == "folder") {
         QVERIFY(QFileInfo(path).isDir());
         QVERIFY(QDir(path).isEmpty());
+    } else if (target == "locked folder") {
+        QVERIFY(QFile::setPermissions(folder.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir(folder.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+        return;
     } else {
         QFile old(path);
         QVERIFY(old.open(QIODevice::ReadOnly));
