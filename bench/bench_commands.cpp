@@ -211,23 +211,33 @@ public:
             double allowed;
         };
         const Row rows[] = {
-            {"GridRepaint", "FloorCanvasFill", 8},      {"View", "FloorCanvasFill", 32},
-            {"Rotate", "FloorCanvasFill", 32},          {"Autoweave", "FloorCanvasFill", 8},
-            {"PenMove", "FloorCanvasFill", 1},          {"SliderChange", "FloorCanvasFill", 1},
-            {"ClearWithProceed", "FloorCanvasFill", 8}, {"SaveData", "FloorSaveFile", 2},
+            {"GridRepaint", "FloorCanvasFill", 8},
+            {"View", "FloorCanvasFill", 32},
+            {"Rotate", "FloorCanvasFill", 32},
+            {"Autoweave", "FloorCanvasFill", 8},
+            {"PenMove", "FloorCanvasFill", 1},
+            {"SliderChange", "FloorCanvasFill", 1},
+            {"ClearWithProceed", "FloorCanvasFill", 8},
+            {"SaveData", "FloorSaveFile", 2},
             // Its floor only reads the bytes; Load also turns 4917 lines into numbers.
             {"LoadData", "FloorLoadFile", 4},
         };
         std::printf("\n%-18s %12s %12s %8s %8s\n", "command", "median", "floor", "ratio",
                     "allowed");
         for (const Row& row : rows) {
+            // A command or floor left out by --benchmark_filter has nothing to compare.
+            if (!medians.contains(row.name) || !medians.contains(row.floor)) continue;
             const double time = medians[row.name];
             const double floor = medians[row.floor];
+            const bool over = time / floor > row.allowed;
+            if (over) ++overCount;
             std::printf("%-18s %10.2f us %10.2f us %7.2fx %7.0fx %s\n", row.name, time / 1000,
-                        floor / 1000, time / floor, row.allowed,
-                        time / floor <= row.allowed ? "" : "OVER");
+                        floor / 1000, time / floor, row.allowed, over ? "OVER" : "");
         }
+        if (overCount > 0) std::printf("\n%d command(s) over their allowance\n", overCount);
     }
+
+    int overCount = 0;
 
 private:
     std::map<std::string, double> medians;
@@ -265,5 +275,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     platform::Window::destroyAll();
     benchmark::Shutdown();
-    return 0;
+    // script/bench fails where a command is slower than its allowance.
+    return reporter.overCount > 0 ? 1 : 0;
 }
