@@ -275,8 +275,8 @@ void tst_E2EWayland::windowsUnderWeston()
     // The title bar is where it was only once the compositor has drawn the window back.
     auto backAsItWas = [&] {
         return park() && waitUntil([&] {
-                   return aroundWindow(display.screenshot(shot), editor,
-                                       editorRequests->minimum) == unmaximised;
+                   return aroundWindow(display.screenshot(shot), editor, editorRequests->minimum) ==
+                          unmaximised;
                });
     };
     QVERIFY2(backAsItWas(), "the editor did not come back to its size and place with its drawing");

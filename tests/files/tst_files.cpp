@@ -644,9 +644,9 @@ void tst_Files::inPlaceWriteOverTheSizeLimitKeepsTheOldFile()
     writeFile(path, old);
     const bool root = geteuid() == 0;
     if (root)
-        QCOMPARE(::chown(QFile::encodeName(path).constData(), test::nobody().user,
-                         test::nobody().group),
-                 0);
+        QCOMPARE(
+            ::chown(QFile::encodeName(path).constData(), test::nobody().user, test::nobody().group),
+            0);
     QCOMPARE(::chmod(QFile::encodeName(folder->path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(place).constData(), 0555), 0);
     const auto reopen = qScopeGuard([&] { ::chmod(QFile::encodeName(place).constData(), 0755); });

@@ -16,7 +16,8 @@ std::vector<std::pair<QObject*, QAccessible::Event>>& accessibilityEvents();
 inline int eventCount(QObject* object, QAccessible::Event type)
 {
     int count = 0;
-    for (const auto& [sender, sent] : accessibilityEvents()) count += sender == object && sent == type;
+    for (const auto& [sender, sent] : accessibilityEvents())
+        count += sender == object && sent == type;
     return count;
 }
 
