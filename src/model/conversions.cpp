@@ -106,7 +106,7 @@ std::string numberToText(double value)
     if (magnitude <= 1000000 && value == std::trunc(value)) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, std::int64_t(value)).ptr;
-        return std::string(digits, end);
+        return {digits, end};
     }
     char buffer[64];
     if (magnitude == 0 || (magnitude >= 0.00001 && magnitude <= 1000000)) {

@@ -48,7 +48,9 @@ void launch3::describeQuadrants()
         {lowright, ", mirrored both ways"},
         {lowleft, ", mirrored top to bottom"},
     };
-    for (const auto& [canvas, mirrored] : quadrants) {
+    for (const auto& [canvas, how] : quadrants) {
+        // A copy: clang-tidy's compiler cannot yet capture a structured binding.
+        const QString mirrored = how;
         canvas->describeWith([this, mirrored] {
             switch (showing_) {
                 case Showing::Pattern: return "The pattern" + mirrored;

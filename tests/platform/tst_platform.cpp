@@ -312,7 +312,7 @@ void tst_Platform::releaseOnlyBarReportsOnceOnRelease()
     QList<int> seen;
     bar->onValueChanged([&] { seen << bar->value(); });
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int duringDrag = 0;
+    qsizetype duringDrag = 0;
     const int released = test::dragThumb(
         *bar, [](int position) { return position >= 100; }, [&] { duringDrag += seen.size(); });
     QCOMPARE(duringDrag, 0);
