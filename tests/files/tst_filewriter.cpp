@@ -149,8 +149,9 @@ private:
     }
     static QString failureStart(bool picture, const QString& path)
     {
-        return picture ? QString("Export Picture: The picture was not exported to \"%1\".").arg(path)
-                       : QString("Save Data: The drawing was not saved to \"%1\".").arg(path);
+        return picture
+                   ? QString("Export Picture: The picture was not exported to \"%1\".").arg(path)
+                   : QString("Save Data: The drawing was not saved to \"%1\".").arg(path);
     }
 
     std::optional<QTemporaryDir> folder;
@@ -311,11 +312,14 @@ void tst_FileWriter::exportRefusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("named pipe") << "pipe" << "It is not a regular file.";
-    QTest::newRow("device node") << "device" << "It is not a regular file.";
+    QTest::newRow("named pipe") << "pipe"
+                                << "It is not a regular file.";
+    QTest::newRow("device node") << "device"
+                                 << "It is not a regular file.";
     QTest::newRow("symbolic link to a device node") << "link to device"
                                                     << "It is not a regular file.";
-    QTest::newRow("loop of symbolic links") << "loop" << "Too many levels of symbolic links";
+    QTest::newRow("loop of symbolic links") << "loop"
+                                            << "Too many levels of symbolic links";
 }
 
 void tst_FileWriter::exportRefusesWhatIsNotARegularFile()
@@ -366,7 +370,8 @@ void tst_FileWriter::exportKeepsHardLinksOwnerAndMode()
     const QByteArray aloneName = QFile::encodeName(alone);
     QCOMPARE(::chmod(aloneName.constData(), 0640), 0);
     const bool root = geteuid() == 0;
-    if (root) QCOMPARE(::chown(aloneName.constData(), test::nobody().user, test::nobody().group), 0);
+    if (root)
+        QCOMPARE(::chown(aloneName.constData(), test::nobody().user, test::nobody().group), 0);
     const struct stat aloneBefore = statusOf(alone);
 
     write(true, path);

@@ -335,7 +335,8 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
     } else if (target == "locked folder") {
         QVERIFY(QFile::setPermissions(folder.path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(QDir(folder.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
+        QVERIFY(
+            QDir(folder.path()).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden));
         return;
     } else {
         QFile old(path);

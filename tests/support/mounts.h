@@ -75,8 +75,8 @@ public:
         const dev_t before = deviceOf(path());
         // Its words on the error channel are libfuse's notes on its options.
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(FAULTFS_BINARY, {root_.filePath("backing"), root_.filePath("control"),
-                                        path()});
+        process_.start(FAULTFS_BINARY,
+                       {root_.filePath("backing"), root_.filePath("control"), path()});
         if (!process_.waitForStarted()) return;
         // Mounted once the folder is on another device.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
