@@ -1,7 +1,7 @@
 #include "filecommands.h"
 
 #include "editor/launch2.h"
-#include "files/drawingfile.h"
+#include "fileformat/drawingfile.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/files.h"

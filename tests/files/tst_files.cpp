@@ -1,5 +1,5 @@
 #include "editor/launch2.h"
-#include "files/drawingfile.h"
+#include "fileformat/drawingfile.h"
 #include "model/sketchstate.h"
 #include "otheruser.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 // fails fsync, close and writes.
 
 #include "editor/launch2.h"
-#include "files/drawingfile.h"
+#include "fileformat/drawingfile.h"
 #include "model/sketchstate.h"
 #include "mounts.h"
 #include "otheruser.h"

@@ -4,7 +4,7 @@
 // one; a text fed in pieces reads as the whole text; and writing what was read and reading
 // that back gives the planes clamped to 0..255.
 
-#include "files/drawingfile.h"
+#include "fileformat/drawingfile.h"
 #include "model/conversions.h"
 #include "model/numberscanner.h"
 #include "model/sketchstate.h"
