@@ -3,6 +3,7 @@
 
 #include "app/programwiring.h"
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/files.h"
@@ -88,7 +89,7 @@ void GridRepaint(benchmark::State& state)
 void View(benchmark::State& state)
 {
     launch2& editor = freshEditor();
-    editor.view->click();
+    test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
     for (auto _ : state) viewer.view->click();
 }
@@ -96,7 +97,7 @@ void View(benchmark::State& state)
 void Rotate(benchmark::State& state)
 {
     launch2& editor = freshEditor();
-    editor.view->click();
+    test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
     viewer.view->click();
     for (auto _ : state) viewer.rotate->click();
@@ -115,22 +116,25 @@ void Autoweave(benchmark::State& state)
 void PenMove(benchmark::State& state)
 {
     launch2& editor = freshEditor();
+    platform::ScrollBar* bar = test::ui(editor).horscroll;
     int x = 0;
-    for (auto _ : state) editor.horscroll->setValue(x ^= 5);
+    for (auto _ : state) bar->setValue(x ^= 5);
 }
 
 void SliderChange(benchmark::State& state)
 {
     launch2& editor = freshEditor();
+    platform::ScrollBar* slider = test::ui(editor).redslider;
     int red = 100;
-    for (auto _ : state) editor.redslider->setValue(red ^= 1);
+    for (auto _ : state) slider->setValue(red ^= 1);
 }
 
 void ClearWithProceed(benchmark::State& state)
 {
     launch2& editor = freshEditor();
+    QPushButton* clear = test::ui(editor).clear;
     for (auto _ : state) {
-        editor.clear->click();
+        clear->click();
         QPushButton* proceed = warning::existing()->proceed;
         const auto start = std::chrono::steady_clock::now();
         proceed->click();
@@ -144,7 +148,7 @@ QByteArray drawingBytes()
 {
     const QString path = scratch->filePath("reference");
     dialogs.path = path;
-    freshEditor().Save->click();
+    test::ui(freshEditor()).Save->click();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
@@ -166,7 +170,8 @@ void SaveData(benchmark::State& state)
 {
     launch2& editor = freshEditor();
     dialogs.path = scratch->filePath("saved");
-    for (auto _ : state) editor.Save->click();
+    QPushButton* save = test::ui(editor).Save;
+    for (auto _ : state) save->click();
 }
 
 void FloorLoadFile(benchmark::State& state)
@@ -185,7 +190,8 @@ void LoadData(benchmark::State& state)
     drawingBytes();
     launch2& editor = freshEditor();
     dialogs.path = scratch->filePath("reference");
-    for (auto _ : state) editor.Load->click();
+    QPushButton* load = test::ui(editor).Load;
+    for (auto _ : state) load->click();
 }
 
 // Prints the usual table, then each command's median against its floor's.

@@ -1,7 +1,6 @@
 #include "about.h"
 
 #include "editor/launch2.h"
-#include "model/sketchstate.h"
 #include "platform/controls.h"
 #include "platform/webaddress.h"
 
@@ -60,7 +59,7 @@ void about::okPressed()
     closeWindow();
     launch2& editor = launch2::shared();
     editor.setPenBarsHome();
-    sketch().dotIndex = 0;
+    editor.setPenDotHome();
 }
 
 }  // namespace tessellux

@@ -12,8 +12,6 @@
 #include "viewer/patternpicture.h"
 #include "viewer/pictureexport.h"
 
-#include <QPushButton>
-
 namespace tessellux {
 
 namespace {
@@ -46,14 +44,15 @@ void wireEditor(launch2& editor)
     menus.onChosen("FileExportPicture", [e] { exportPicture(*e, patternFromPlanes(sketch())); });
     menus.onChosen("EditCopyPicture", [] { copyPicture(patternFromPlanes(sketch())); });
 
-    QObject::connect(e->quit, &QPushButton::clicked, e, &platform::quit);
-    QObject::connect(e->Save, &QPushButton::clicked, e, [e] { saveData(*e); });
-    QObject::connect(e->Load, &QPushButton::clicked, e, [e] { loadData(*e); });
-    QObject::connect(e->insta, &QPushButton::clicked, e, [e] { autoweave(*e); });
+    using Button = launch2::Button;
+    editor.onPressed(Button::quit, &platform::quit);
+    editor.onPressed(Button::Save, [e] { saveData(*e); });
+    editor.onPressed(Button::Load, [e] { loadData(*e); });
+    editor.onPressed(Button::insta, [e] { autoweave(*e); });
     // Showing the dialog does not wait: the press returns at once.
-    QObject::connect(e->clear, &QPushButton::clicked, e, [] { warning::shared(); });
-    QObject::connect(e->aboutbutton, &QPushButton::clicked, e, &showAboutWindow);
-    QObject::connect(e->view, &QPushButton::clicked, e, [e] { openViewer(*e); });
+    editor.onPressed(Button::clear, [] { warning::shared(); });
+    editor.onPressed(Button::aboutbutton, &showAboutWindow);
+    editor.onPressed(Button::view, [e] { openViewer(*e); });
 }
 
 void wireViewer(launch3& viewer)

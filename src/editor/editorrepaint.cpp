@@ -9,14 +9,18 @@ void launch2::gridRepaint()
     SketchState& s = sketch();
     // The pen fields are the cursor. An index 41 r + 40 has no cell of its own: it wraps to
     // the start of the next row, where the next index paints over it at once.
-    s.penX = 0;
-    s.penY = 0;
+    startWalk(s, 0, 0);
     for (int i = 0; i <= lastDot; ++i) {
-        s.dotIndex = i;
-        paintAtWalkCursor(dotColor(i));
+        paintDotAtWalkCursor(i);
         platform::yieldToBackground();
     }
     bringPenHome();
+}
+
+void launch2::paintDotAtWalkCursor(int dot)
+{
+    const DotCorner at = stepWalk(sketch(), forwardWalk, dot);
+    fillDot(at.x, at.y, dotColor(dot));
 }
 
 void launch2::swatchRepaint()

@@ -107,11 +107,13 @@ void launch2::bindHandlers()
         bar->onShiftedArrow([this](int columns, int rows) { penStepped(columns, rows); });
 }
 
-void launch2::opening()
+void launch2::onPressed(Button button, std::function<void()> command)
 {
-    sketch().penX = 0;
-    sketch().penY = 0;
+    QPushButton* const buttons[] = {quit, Save, Load, clear, view, insta, aboutbutton};
+    connect(buttons[int(button)], &QPushButton::clicked, this, std::move(command));
 }
+
+void launch2::opening() { setPenFieldsHome(sketch()); }
 
 void launch2::askForGridRepaint()
 {
@@ -122,13 +124,13 @@ void launch2::askForGridRepaint()
 
 void launch2::bringPenHome()
 {
-    SketchState& s = sketch();
-    s.penX = 0;
-    s.penY = 0;
+    setPenFieldsHome(sketch());
     fillDot(0, 0, penMarkerColor);
-    s.dotIndex = 0;
+    setPenDotHome();
     leftmain->descriptionMayHaveChanged();
 }
+
+void launch2::setPenDotHome() { sketch().dotIndex = 0; }
 
 void launch2::setPenBarsHome(PenBars order)
 {

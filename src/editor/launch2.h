@@ -8,6 +8,7 @@
 #include "platform/scrollbar.h"
 #include "platform/window.h"
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -20,6 +21,36 @@ class launch2 : public platform::SharedWindow<launch2> {
 public:
     launch2();
 
+    // The buttons that start commands; the program binds them, since it knows the commands.
+    enum class Button { quit, Save, Load, clear, view, insta, aboutbutton };
+    void onPressed(Button button, std::function<void()> command);
+
+    // Paints the next dot of a whole-canvas loop at the pen's walk cursor, in its colour; the
+    // dot becomes the pen's dot.
+    void paintDotAtWalkCursor(int dot);
+
+    // The steps the commands that re-show the drawing close with. Setting a bar runs its
+    // handler nested, so the order of the bars is part of each command; the commands name it.
+    enum class PenBars { VerticalFirst, HorizontalFirst };
+    enum class Sliders { RedGreenBlue, RedBlueGreen };
+
+    // Pen fields to (0, 0), the marker there, dotIndex 0; no bar is touched.
+    void bringPenHome();
+    // dotIndex 0, the dot at home; the pen fields, the marker and the bars stay as they are.
+    void setPenDotHome();
+    void setPenBarsHome(PenBars order = PenBars::VerticalFirst);
+    void loadSlidersFromDot(int index, Sliders order = Sliders::RedGreenBlue);
+    void paintSwatch(Rgb color);
+    void askForGridRepaint();
+
+    // Repainting a whole canvas from the drawing; they run as the canvases' paint handlers.
+    void gridRepaint();
+    void swatchRepaint();
+
+protected:
+    void opening() override;
+
+private:
     // Controls in the order they are created; later ones lie above earlier ones.
     QLabel* StaticText6;
     QLabel* StaticText4;
@@ -52,33 +83,6 @@ public:
         leftmain->fillRect(x, y, dotSize, dotSize);
     }
 
-    // Paints the next dot of a whole-canvas loop at the pen's walk cursor.
-    void paintAtWalkCursor(Rgb color)
-    {
-        const Cell at = stepWalk(sketch(), forwardWalk);
-        fillDot(at.x, at.y, color);
-    }
-
-    // The steps the commands that re-show the drawing close with. Setting a bar runs its
-    // handler nested, so the order of the bars is part of each command; the commands name it.
-    enum class PenBars { VerticalFirst, HorizontalFirst };
-    enum class Sliders { RedGreenBlue, RedBlueGreen };
-
-    // Pen fields to (0, 0), the marker there, dotIndex 0; no bar is touched.
-    void bringPenHome();
-    void setPenBarsHome(PenBars order = PenBars::VerticalFirst);
-    void loadSlidersFromDot(int index, Sliders order = Sliders::RedGreenBlue);
-    void paintSwatch(Rgb color);
-    void askForGridRepaint();
-
-    // Repainting a whole canvas from the drawing; they run as the canvases' paint handlers.
-    void gridRepaint();
-    void swatchRepaint();
-
-protected:
-    void opening() override;
-
-private:
     void buildLayout();
     void bindHandlers();
     void describeCanvases();

@@ -83,7 +83,7 @@ void saveData(launch2& editor)
 
     editor.askForGridRepaint();
     editor.setPenBarsHome();
-    sketch().dotIndex = 0;
+    editor.setPenDotHome();
 }
 
 void loadData(launch2& editor)

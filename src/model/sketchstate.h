@@ -46,7 +46,8 @@ private:
 };
 
 // The one store of the drawing. The pen fields double as the cursor of the loops that
-// paint a whole canvas dot by dot.
+// paint a whole canvas dot by dot. The pen is written only through verbs named for what they
+// do: the walk's below, and the editor's pen handlers.
 struct SketchState {
     std::int32_t penX = 0;
     std::int32_t penY = 0;
@@ -84,24 +85,42 @@ struct Walk {
 
 inline constexpr Walk forwardWalk{dotSize, dotSize, 0};
 
-struct Cell {
+// The top-left pixel of a dot's 5 by 5 square on a canvas.
+struct DotCorner {
     int x;
     int y;
 };
 
-// The cell to paint for the next dot, and the cursor moved on. Past the end of a row the
-// cursor drops to the start of the next one without advancing, so the next dot covers it.
-inline Cell stepWalk(SketchState& s, const Walk& walk)
+// Puts the walk's cursor on the corner where the walk starts.
+inline void startWalk(SketchState& s, int x, int y)
 {
+    s.penX = x;
+    s.penY = y;
+}
+
+// The corner to paint dot `dot` at, the walk's next, which becomes the pen's dot; the cursor
+// moves on. Past the end of a row the cursor drops to the start of the next one without
+// advancing, so the next dot covers it.
+inline DotCorner stepWalk(SketchState& s, const Walk& walk, int dot)
+{
+    s.dotIndex = dot;
     const bool wraps = walk.columnStep < 0 ? s.penX < 0 : s.penX > lastPenPosition;
     if (wraps) {
         s.penY += walk.rowStep;
         s.penX = walk.rowStart;
         return {s.penX, s.penY};
     }
-    const Cell at{s.penX, s.penY};
+    const DotCorner at{s.penX, s.penY};
     s.penX += walk.columnStep;
     return at;
+}
+
+// The pen fields to (0, 0), where a walk leaves them and the editor opens with them; the dot
+// index stays.
+inline void setPenFieldsHome(SketchState& s)
+{
+    s.penX = 0;
+    s.penY = 0;
 }
 
 // Sets every entry of the three planes to 0; afterEachEntry runs once per plane index.

@@ -19,11 +19,10 @@ void weavePass(launch2& editor, double stride, double factor, platform::PacedWor
     // truncating conversions are exact here.
     const int step = int(stride);
     for (int i = 0; i <= lastDot; i += step) {
-        s.dotIndex = i;
         s.redPlane[i] = std::int32_t(randomFraction() * factor);
         s.bluePlane[i] = std::int32_t(randomFraction() * factor);
         s.greenPlane[i] = std::int32_t(randomFraction() * factor);
-        editor.paintAtWalkCursor(dotColor(i));
+        editor.paintDotAtWalkCursor(i);
         pace.step();
     }
 }

@@ -72,7 +72,7 @@ void launch3::nowShowing(Showing showing)
 void launch3::quadrantPasses(int leftStart, int rightStart)
 {
     platform::Canvas* const canvases[] = {upleft, upright, lowright, lowleft};
-    runQuadrantPasses(sketch(), leftStart, rightStart, [&](Quadrant quadrant, int i, Cell at) {
+    runQuadrantPasses(sketch(), leftStart, rightStart, [&](Quadrant quadrant, int i, DotCorner at) {
         platform::Canvas* canvas = canvases[int(quadrant)];
         canvas->setDrawColor(dotColor(i));
         canvas->fillRect(at.x, at.y, dotSize, dotSize);

@@ -27,7 +27,7 @@ QImage patternFromPlanes(const SketchState& drawing)
     SketchState cursor = drawing;
     QImage square(patternSide, patternSide, QImage::Format_RGB32);
     square.fill(Qt::black);
-    runQuadrantPasses(cursor, lastPenPosition, 0, [&](Quadrant quadrant, int i, Cell at) {
+    runQuadrantPasses(cursor, lastPenPosition, 0, [&](Quadrant quadrant, int i, DotCorner at) {
         // Clipped to its quadrant, as each canvas clips its own fills.
         const QPoint origin = quadrantOrigins[int(quadrant)];
         const QRect cell =

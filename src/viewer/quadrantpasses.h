@@ -8,7 +8,7 @@ namespace tessellux {
 enum class Quadrant { upleft, upright, lowright, lowleft };
 
 // Paints every dot once in each quadrant, last dot first, with the pen fields of s as the
-// cursor; paint(quadrant, i, cell) fills dot i's cell. Passes 1 and 4 start at x = leftStart,
+// cursor; paint(quadrant, i, corner) fills dot i's cell. Passes 1 and 4 start at x = leftStart,
 // passes 2 and 3 at x = rightStart: View uses 195 and 0. Leaves the pen at home.
 template <class Paint>
 void runQuadrantPasses(SketchState& s, int leftStart, int rightStart, Paint paint)
@@ -29,16 +29,11 @@ void runQuadrantPasses(SketchState& s, int leftStart, int rightStart, Paint pain
         {Quadrant::lowleft, leftStart, 0, {-dotSize, dotSize, lastPenPosition}},
     };
     for (const Pass& pass : passes) {
-        s.penX = pass.startX;
-        s.penY = pass.startY;
-        for (int i = lastDot; i >= 0; --i) {
-            s.dotIndex = i;
-            paint(pass.quadrant, i, stepWalk(s, pass.walk));
-        }
+        startWalk(s, pass.startX, pass.startY);
+        for (int i = lastDot; i >= 0; --i) paint(pass.quadrant, i, stepWalk(s, pass.walk, i));
     }
     // dotIndex ends at 0, the last dot, so this brings the pen home.
-    s.penX = 0;
-    s.penY = 0;
+    setPenFieldsHome(s);
 }
 
 }  // namespace tessellux

@@ -189,6 +189,7 @@ void tst_A11y::drawingDescriptionFollowsThePen_data()
 
 void tst_A11y::drawingDescriptionFollowsThePen()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(std::optional<int>, coloredDot);
     QFETCH(QStringList, steps);
     QFETCH(QString, drawing);
@@ -197,44 +198,43 @@ void tst_A11y::drawingDescriptionFollowsThePen()
     QFETCH(int, swatchEvents);
     if (coloredDot) test::setDot(*coloredDot, 40, 0, 0);
     // A reader that has read both canvases once, as one does on meeting the window.
-    description(editor->leftmain);
-    description(editor->currentcanvas);
+    description(ui.leftmain);
+    description(ui.currentcanvas);
     const test::ReaderListening reader;
     accessibilityEvents().clear();
     for (const QString& step : steps) {
-        if (step == "right") test::clickPart(*editor->horscroll, QStyle::SC_ScrollBarAddLine);
-        if (step == "down") test::clickPart(*editor->verscroll, QStyle::SC_ScrollBarAddLine);
-        if (step == "green step")
-            test::clickPart(*editor->greenslider, QStyle::SC_ScrollBarAddLine);
-        if (step == "blue 200") editor->blueslider->setValue(200);
+        if (step == "right") test::clickPart(*ui.horscroll, QStyle::SC_ScrollBarAddLine);
+        if (step == "down") test::clickPart(*ui.verscroll, QStyle::SC_ScrollBarAddLine);
+        if (step == "green step") test::clickPart(*ui.greenslider, QStyle::SC_ScrollBarAddLine);
+        if (step == "blue 200") ui.blueslider->setValue(200);
     }
-    QCOMPARE(eventCount(editor->leftmain, QAccessible::DescriptionChanged), drawingEvents);
-    QCOMPARE(eventCount(editor->currentcanvas, QAccessible::DescriptionChanged), swatchEvents);
-    QCOMPARE(description(editor->leftmain), drawing);
-    QCOMPARE(description(editor->currentcanvas), swatch);
-    QCOMPARE(int(interfaceOf(editor->leftmain)->role()), int(QAccessible::Canvas));
+    QCOMPARE(eventCount(ui.leftmain, QAccessible::DescriptionChanged), drawingEvents);
+    QCOMPARE(eventCount(ui.currentcanvas, QAccessible::DescriptionChanged), swatchEvents);
+    QCOMPARE(description(ui.leftmain), drawing);
+    QCOMPARE(description(ui.currentcanvas), swatch);
+    QCOMPARE(int(interfaceOf(ui.leftmain)->role()), int(QAccessible::Canvas));
 }
 
 void tst_A11y::swatchAfterClearNamesTheBlackItShows()
 {
+    const test::EditorControls ui(*editor);
     // Cancel paints the swatch black; no slider changes when dot 0 keeps its colour.
     test::setDot(0, 0, 90, 0);
-    editor->greenslider->setValue(90);
+    ui.greenslider->setValue(90);
     const test::ReaderListening reader;
-    QCOMPARE(description(editor->currentcanvas), QString("red 0, green 90, blue 0"));
-    editor->clear->click();
+    QCOMPARE(description(ui.currentcanvas), QString("red 0, green 90, blue 0"));
+    ui.clear->click();
     warning::existing()->cancel->click();
-    QCOMPARE(description(editor->currentcanvas), QString("red 0, green 0, blue 0"));
-    QCOMPARE(description(editor->leftmain),
-             QString("Pen at column 1, row 1: red 0, green 90, blue 0"));
-    QCOMPARE(eventCount(editor->currentcanvas, QAccessible::DescriptionChanged), 1);
+    QCOMPARE(description(ui.currentcanvas), QString("red 0, green 0, blue 0"));
+    QCOMPARE(description(ui.leftmain), QString("Pen at column 1, row 1: red 0, green 90, blue 0"));
+    QCOMPARE(eventCount(ui.currentcanvas, QAccessible::DescriptionChanged), 1);
 }
 
 void tst_A11y::nothingIsAnnouncedWithoutAReader()
 {
-    test::clickPart(*editor->horscroll, QStyle::SC_ScrollBarAddLine);
-    editor->redslider->setValue(40);
-    editor->view->click();
+    test::clickPart(*test::ui(editor).horscroll, QStyle::SC_ScrollBarAddLine);
+    test::ui(editor).redslider->setValue(40);
+    test::ui(editor).view->click();
     launch3::existing()->view->click();
     const auto descriptionEvents = std::count_if(
         accessibilityEvents().begin(), accessibilityEvents().end(),
@@ -267,7 +267,7 @@ void tst_A11y::quadrantsDescribeWhatTheyShow()
     QFETCH(QStringList, presses);
     QFETCH(QStringList, descriptions);
     QFETCH(int, eventsEach);
-    editor->view->click();
+    test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
     platform::Canvas* const quadrants[] = {viewer.upleft, viewer.upright, viewer.lowright,
                                            viewer.lowleft};
@@ -290,7 +290,7 @@ void tst_A11y::warningReadsTheLineItShows()
 {
     // The label hangs 26 pixels above the dialog: its first line is never seen and of the
     // second only a sliver, so a reader hears the last line alone.
-    editor->clear->click();
+    test::ui(editor).clear->click();
     warning& dialog = *warning::existing();
     QCOMPARE(interfaceOf(dialog.StaticText1)->text(QAccessible::Name),
              QString("Click \"cancel\" to stop!"));

@@ -65,7 +65,7 @@ private:
 
 void tst_About::layoutAndAddress()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     about* window = about::existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -85,7 +85,7 @@ void tst_About::layoutAndAddress()
 
 void tst_About::fieldCannotBeEdited()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     QLineEdit* field = about::existing()->aboutfield2;
     QVERIFY(field->isReadOnly());
     QTRY_COMPARE(QApplication::activeWindow(), about::existing());
@@ -97,33 +97,35 @@ void tst_About::fieldCannotBeEdited()
 
 void tst_About::okBringsThePenHome()
 {
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
-    editor->aboutbutton->click();
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
+    ui.aboutbutton->click();
     about::existing()->ok->click();
     QCOMPARE(about::existing(), nullptr);
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
-    QVERIFY(cellIs(*editor->leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
-    QVERIFY(cellIs(*editor->leftmain, 100, 0, dotColor(dotIndexAt(100, 0))));
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*ui.leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
+    QVERIFY(cellIs(*ui.leftmain, 100, 0, dotColor(dotIndexAt(100, 0))));
 }
 
 void tst_About::okWithBarsHomeRunsNoBarHandler()
 {
+    const test::EditorControls ui(*editor);
     // A bar handler would load this into the red slider.
     sketch().redPlane[0] = 77;
     sketch().dotIndex = 5;
-    editor->aboutbutton->click();
+    ui.aboutbutton->click();
     about::existing()->ok->click();
-    QCOMPARE(editor->redslider->value(), 0);
+    QCOMPARE(ui.redslider->value(), 0);
     QCOMPARE(sketch().dotIndex, 0);
 }
 
 void tst_About::okWithoutEditorCreatesOne()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     editor->closeWindow();
     drainEvents();
     QCOMPARE(launch2::existing(), nullptr);
@@ -135,7 +137,7 @@ void tst_About::okWithoutEditorCreatesOne()
 
 void tst_About::returnPressesOk()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     about* window = about::existing();
     // A transient dialog counts as active while its editor has the focus: wait for the focus.
     QTRY_COMPARE(QApplication::activeWindow(), window);
@@ -147,10 +149,11 @@ void tst_About::returnPressesOk()
 
 void tst_About::editorRefusesClicksWhileAboutIsVisible()
 {
-    editor->aboutbutton->click();
+    const test::EditorControls ui(*editor);
+    ui.aboutbutton->click();
     QVERIFY(QTest::qWaitForWindowExposed(about::existing()));
-    QTest::mouseClick(editor->aboutbutton, Qt::LeftButton);
-    QTest::mouseClick(editor->insta, Qt::LeftButton);
+    QTest::mouseClick(ui.aboutbutton, Qt::LeftButton);
+    QTest::mouseClick(ui.insta, Qt::LeftButton);
     QCOMPARE(beeps, 2);
     QCOMPARE(dotColor(0), packRgb(0, 0, 0));
     QCOMPARE(aboutWindows(), 1);
@@ -158,7 +161,7 @@ void tst_About::editorRefusesClicksWhileAboutIsVisible()
 
 void tst_About::goAsksTheBrowserEachTime()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     about* window = about::existing();
     window->gou->click();
     window->gou->click();
@@ -185,7 +188,7 @@ void tst_About::goRefusesWhatIsNotAWebAddress()
 {
     QFETCH(QString, text);
     QFETCH(bool, opens);
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     about::existing()->aboutfield2->setText(text);
     about::existing()->gou->click();
     QCOMPARE(opened.size(), opens ? 1 : 0);
@@ -193,14 +196,15 @@ void tst_About::goRefusesWhatIsNotAWebAddress()
 
 void tst_About::buttonReusesTheSharedWindow()
 {
-    editor->aboutbutton->click();
+    const test::EditorControls ui(*editor);
+    ui.aboutbutton->click();
     about* window = about::existing();
-    editor->aboutbutton->click();
+    ui.aboutbutton->click();
     QCOMPARE(about::existing(), window);
     QCOMPARE(aboutWindows(), 1);
     window->ok->click();
     drainEvents();
-    editor->aboutbutton->click();
+    ui.aboutbutton->click();
     QVERIFY(about::existing());
     QCOMPARE(aboutWindows(), 1);
 }
@@ -212,7 +216,7 @@ void tst_About::menuItemMakesAFreshWindowEachTime()
     item->trigger();
     QCOMPARE(aboutWindows(), 2);
     QCOMPARE(about::existing(), nullptr);
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     QCOMPARE(aboutWindows(), 3);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = dynamic_cast<about*>(widget)) {

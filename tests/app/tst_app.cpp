@@ -80,7 +80,7 @@ void tst_App::startUpShowsOnlyTheEditor()
     QVERIFY(QTest::qWaitForWindowExposed(launch2::existing()));
     QCOMPARE(visibleWindowTitles(), QStringList({"Tessellux!"}));
     drainEvents();
-    QVERIFY(test::cellIs(*launch2::existing()->leftmain, 0, 0, penMarkerColor));
+    QVERIFY(test::cellIs(*test::ui(launch2::existing()).leftmain, 0, 0, penMarkerColor));
 }
 
 void tst_App::window1IsLaidOutButHidden()
@@ -146,7 +146,7 @@ void tst_App::quitEndsTheProgram()
     QVERIFY(QTest::qWaitForWindowActive(&editor));
     const int status = test::exitStatusAfter([&] {
         if (how == "button")
-            QTest::mouseClick(editor.quit, Qt::LeftButton);
+            QTest::mouseClick(test::ui(editor).quit, Qt::LeftButton);
         else if (how == "menu")
             editor.menuBar()->item("FileQuit")->trigger();
         else
@@ -214,8 +214,8 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     for (int i = 0; i <= lastDot; ++i) test::setDot(i, i % 256, 3 * i % 256, 7 * i % 256);
     const bool atHome = command.endsWith("at home");
     if (!atHome) {
-        editor->horscroll->setValue(100);
-        editor->verscroll->setValue(50);
+        test::ui(editor).horscroll->setValue(100);
+        test::ui(editor).verscroll->setValue(50);
     }
     QFile file(folder.filePath("drawing"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -226,25 +226,26 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     if (command.startsWith("Ctrl")) QVERIFY(QTest::qWaitForWindowActive(editor));
 
     QStringList log;
-    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
-                                     editor->greenslider, editor->blueslider})
+    for (platform::ScrollBar* bar :
+         {test::ui(editor).horscroll, test::ui(editor).verscroll, test::ui(editor).redslider,
+          test::ui(editor).greenslider, test::ui(editor).blueslider})
         QObject::connect(bar, &QAbstractSlider::valueChanged, bar, [&log, bar](int value) {
             log << QString("%1 %2").arg(bar->objectName()).arg(value);
         });
 
     if (command == "Autoweave") {
-        editor->insta->click();
+        test::ui(editor).insta->click();
     } else if (command == "Save") {
-        editor->Save->click();
+        test::ui(editor).Save->click();
     } else if (command.startsWith("Load")) {
-        editor->Load->click();
+        test::ui(editor).Load->click();
     } else if (command.startsWith("Ctrl")) {
         QTest::keyClick(editor, command[5] == 'S' ? Qt::Key_S : Qt::Key_O, Qt::ControlModifier);
     } else if (command == "Cancel" || command == "Proceed") {
-        editor->clear->click();
+        test::ui(editor).clear->click();
         (command == "Cancel" ? warning::existing()->cancel : warning::existing()->proceed)->click();
     } else {
-        editor->aboutbutton->click();
+        test::ui(editor).aboutbutton->click();
         about::existing()->ok->click();
     }
     platform::setFileDialogs(nullptr);

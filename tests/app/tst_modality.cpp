@@ -49,10 +49,10 @@ bool rightClickOpensAMenu(QWidget* widget)
 platform::Window* openModal(const QString& which, launch2& editor)
 {
     if (which == "about") {
-        editor.aboutbutton->click();
+        test::ui(editor).aboutbutton->click();
         return about::existing();
     }
-    editor.clear->click();
+    test::ui(editor).clear->click();
     return warning::existing();
 }
 
@@ -132,7 +132,7 @@ void tst_Modality::rightClickElsewhereOpensNothing()
 void tst_Modality::addressFieldMenuCopiesTheAddress()
 {
     QApplication::clipboard()->clear();
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     about* window = about::existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QLineEdit* field = window->aboutfield2;
@@ -157,8 +157,9 @@ void tst_Modality::addressFieldMenuCopiesTheAddress()
 
 void tst_Modality::scrollBarsOfferNoMenu()
 {
-    for (QScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
-                            editor->blueslider, editor->greenslider})
+    const test::EditorControls ui(*editor);
+    for (QScrollBar* bar :
+         {ui.horscroll, ui.verscroll, ui.redslider, ui.blueslider, ui.greenslider})
         QVERIFY2(!rightClickOpensAMenu(bar), qPrintable(bar->objectName()));
 }
 
@@ -186,7 +187,7 @@ void tst_Modality::keysElsewhereRunNothing()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    editor->horscroll->setFocus();
+    test::ui(editor).horscroll->setFocus();
 
     QTest::keySequence(editor->windowHandle(), keys);
     drainEvents();

@@ -82,7 +82,7 @@ void tst_Signals::signalDuringSaveWaitsForTheSave()
     dialogs.signal = SIGTERM;
     bool savedBeforeQuit = false;
     const int status = test::exitStatusAfter([&] {
-        editor->Save->click();
+        test::ui(editor).Save->click();
         QFile file(path);
         savedBeforeQuit = file.open(QIODevice::ReadOnly) && file.readAll().count("\r\n") == 4917;
     });

@@ -47,7 +47,7 @@ private:
 
 void tst_Desktop::tabFollowsReadingOrder()
 {
-    editor->horscroll->setFocus();
+    test::ui(editor).horscroll->setFocus();
     QStringList visited;
     for (int n = 0; n < 13; ++n) {
         visited << QApplication::focusWidget()->objectName();
@@ -60,12 +60,13 @@ void tst_Desktop::tabFollowsReadingOrder()
 
 void tst_Desktop::focusedBarShowsItsFocus()
 {
-    editor->redslider->setFocus();
-    const QImage focused = editor->horscroll->grab().toImage();
-    editor->horscroll->setFocus();
-    const QImage withFocus = editor->horscroll->grab().toImage();
+    const test::EditorControls ui(*editor);
+    ui.redslider->setFocus();
+    const QImage focused = ui.horscroll->grab().toImage();
+    ui.horscroll->setFocus();
+    const QImage withFocus = ui.horscroll->grab().toImage();
     QVERIFY(focused != withFocus);
-    const QColor highlight = editor->horscroll->palette().color(QPalette::Highlight);
+    const QColor highlight = ui.horscroll->palette().color(QPalette::Highlight);
     QCOMPARE(withFocus.pixelColor(0, 7), highlight);
 }
 
@@ -80,29 +81,31 @@ void tst_Desktop::keysMoveThePen_data()
 
 void tst_Desktop::keysMoveThePen()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(int, key);
     QFETCH(int, penX);
-    editor->horscroll->setFocus();
-    QTest::keyClick(editor->horscroll, Qt::Key(key));
+    ui.horscroll->setFocus();
+    QTest::keyClick(ui.horscroll, Qt::Key(key));
     QCOMPARE(sketch().penX, penX);
     QCOMPARE(sketch().dotIndex, penX / 5);
-    QVERIFY(test::cellIs(*editor->leftmain, penX, 0, penMarkerColor));
+    QVERIFY(test::cellIs(*ui.leftmain, penX, 0, penMarkerColor));
 }
 
 void tst_Desktop::keysMixTheColor()
 {
-    editor->greenslider->setFocus();
-    QTest::keyClick(editor->greenslider, Qt::Key_PageDown);
-    QTest::keyClick(editor->greenslider, Qt::Key_Right);
+    const test::EditorControls ui(*editor);
+    ui.greenslider->setFocus();
+    QTest::keyClick(ui.greenslider, Qt::Key_PageDown);
+    QTest::keyClick(ui.greenslider, Qt::Key_Right);
     QCOMPARE(sketch().greenPlane[0], 11);
-    QTest::keyClick(editor->greenslider, Qt::Key_Left);
+    QTest::keyClick(ui.greenslider, Qt::Key_Left);
     QCOMPARE(sketch().greenPlane[0], 10);
 }
 
 void tst_Desktop::spacePressesTheFocusedButton()
 {
-    editor->view->setFocus();
-    QTest::keyClick(editor->view, Qt::Key_Space);
+    test::ui(editor).view->setFocus();
+    QTest::keyClick(test::ui(editor).view, Qt::Key_Space);
     QVERIFY(launch3::existing());
     QCOMPARE(launch2::existing(), nullptr);
 }
@@ -143,11 +146,11 @@ void tst_Desktop::editorControlsHaveNames()
 
 void tst_Desktop::viewerAndAboutControlsHaveNames()
 {
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     QCOMPARE(accessibleName(about::existing()->aboutfield2), QString("Web address"));
     QCOMPARE(accessibleName(about::existing()->gou), QString("Go!"));
     about::existing()->ok->click();
-    launch2::existing()->view->click();
+    test::ui(launch2::existing()).view->click();
     launch3& viewer = *launch3::existing();
     QCOMPARE(accessibleName(viewer.upleft), QString("Upper left quadrant"));
     QCOMPARE(accessibleName(viewer.lowright), QString("Lower right quadrant"));

@@ -120,23 +120,24 @@ void tst_Editor::controlsStackInCreationOrder()
 
 void tst_Editor::freshEditorShowsBlackDrawingWithMarker()
 {
+    const test::EditorControls ui(*editor);
     QCOMPARE(editor->windowTitle(), QString("Tessellux!"));
     QCOMPARE(editor->content()->size(), QSize(430, 335));
-    QCOMPARE(
-        wrongCells(*editor->leftmain, [](int c, int r) { return c == 0 && r == 0 ? red : black; }),
-        QStringList());
+    QCOMPARE(wrongCells(*ui.leftmain, [](int c, int r) { return c == 0 && r == 0 ? red : black; }),
+             QStringList());
     QVERIFY(penIsHome());
-    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
-                                     editor->greenslider, editor->blueslider})
+    for (platform::ScrollBar* bar :
+         {ui.horscroll, ui.verscroll, ui.redslider, ui.greenslider, ui.blueslider})
         QCOMPARE(bar->value(), 0);
-    QCOMPARE(editor->redrectangle->barWidth(), 0);
-    const QImage screen = editor->leftmain->grab().toImage();
+    QCOMPARE(ui.redrectangle->barWidth(), 0);
+    const QImage screen = ui.leftmain->grab().toImage();
     QCOMPARE(screen.pixel(2, 2) & 0xffffff, red);
     QCOMPARE(screen.pixel(7, 2) & 0xffffff, black);
 }
 
 void tst_Editor::penMoveRunsItsStepsInOrder()
 {
+    const test::EditorControls ui(*editor);
     setDot(0, 1, 2, 3);
     setDot(2, 10, 20, 30);
     editor->askForGridRepaint();
@@ -145,29 +146,28 @@ void tst_Editor::penMoveRunsItsStepsInOrder()
     // Each slider handler runs nested, after the snap and with the pen on the new dot, and
     // before the marker: the dot then shows its own colour.
     QStringList log;
-    for (platform::ScrollBar* slider :
-         {editor->redslider, editor->greenslider, editor->blueslider}) {
-        connect(slider, &QAbstractSlider::valueChanged, this, [this, &log, slider] {
+    for (platform::ScrollBar* slider : {ui.redslider, ui.greenslider, ui.blueslider}) {
+        connect(slider, &QAbstractSlider::valueChanged, this, [&ui, &log, slider] {
             log << QString("%1 bar=%2 pen=%3,%4 dot=%5 old=%6 new=%7")
                        .arg(slider->objectName())
-                       .arg(editor->horscroll->value())
+                       .arg(ui.horscroll->value())
                        .arg(sketch().penX)
                        .arg(sketch().penY)
                        .arg(sketch().dotIndex)
-                       .arg(int(cellIs(*editor->leftmain, 0, 0, packRgb(1, 2, 3))))
-                       .arg(int(cellIs(*editor->leftmain, 10, 0, packRgb(10, 20, 30))));
+                       .arg(int(cellIs(*ui.leftmain, 0, 0, packRgb(1, 2, 3))))
+                       .arg(int(cellIs(*ui.leftmain, 10, 0, packRgb(10, 20, 30))));
         });
     }
-    editor->horscroll->setValue(17);
+    ui.horscroll->setValue(17);
     QCOMPARE(log, QStringList({"redslider bar=10 pen=10,0 dot=2 old=1 new=1",
                                "blueslider bar=10 pen=10,0 dot=2 old=1 new=1",
                                "greenslider bar=10 pen=10,0 dot=2 old=1 new=1"}));
-    QVERIFY(cellIs(*editor->leftmain, 10, 0, red));
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, packRgb(1, 2, 3)));
-    QCOMPARE(editor->redrectangle->barWidth(), 5);
-    QCOMPARE(editor->greenrectangle->barWidth(), 10);
-    QCOMPARE(editor->bluerectangle->barWidth(), 15);
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), packRgb(10, 20, 30));
+    QVERIFY(cellIs(*ui.leftmain, 10, 0, red));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, packRgb(1, 2, 3)));
+    QCOMPARE(ui.redrectangle->barWidth(), 5);
+    QCOMPARE(ui.greenrectangle->barWidth(), 10);
+    QCOMPARE(ui.bluerectangle->barWidth(), 15);
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), packRgb(10, 20, 30));
 }
 
 void tst_Editor::penBarsSnapToTheGrid_data()
@@ -187,11 +187,12 @@ void tst_Editor::penBarsSnapToTheGrid_data()
 
 void tst_Editor::penBarsSnapToTheGrid()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(bool, vertical);
     QFETCH(int, set);
     QFETCH(int, snapped);
     QFETCH(int, index);
-    platform::ScrollBar* bar = vertical ? editor->verscroll : editor->horscroll;
+    platform::ScrollBar* bar = vertical ? ui.verscroll : ui.horscroll;
     bar->setValue(set);
     QCOMPARE(bar->value(), snapped);
     QCOMPARE(vertical ? sketch().penY : sketch().penX, snapped);
@@ -200,13 +201,14 @@ void tst_Editor::penBarsSnapToTheGrid()
 
 void tst_Editor::draggedThumbSnapsOnRelease()
 {
+    const test::EditorControls ui(*editor);
     bool movedDuringDrag = false;
     const int released = test::dragThumb(
-        *editor->horscroll, [](int position) { return position % 10 > 5; },
+        *ui.horscroll, [](int position) { return position % 10 > 5; },
         [&] { movedDuringDrag |= sketch().penX != 0; });
     QVERIFY(released % 10 > 5);
     QVERIFY(!movedDuringDrag);
-    QCOMPARE(editor->horscroll->value(), released - released % 10);
+    QCOMPARE(ui.horscroll->value(), released - released % 10);
     QCOMPARE(sketch().penX, released - released % 10);
     QCOMPARE(sketch().dotIndex, sketch().penX / 5);
 }
@@ -221,50 +223,53 @@ void tst_Editor::arrowClicksMoveThePen_data()
 
 void tst_Editor::arrowClicksMoveThePen()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(bool, vertical);
     QFETCH(int, index);
     setDot(index, 40, 50, 60);
-    test::clickPart(vertical ? *editor->verscroll : *editor->horscroll,
-                    QStyle::SC_ScrollBarAddLine);
+    test::clickPart(vertical ? *ui.verscroll : *ui.horscroll, QStyle::SC_ScrollBarAddLine);
     QCOMPARE(sketch().dotIndex, index);
     QCOMPARE(vertical ? sketch().penY : sketch().penX, 5);
     const int x = vertical ? 0 : 5;
     const int y = vertical ? 5 : 0;
-    QVERIFY(cellIs(*editor->leftmain, x, y, red));
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, black));
-    QCOMPARE(editor->redslider->value(), 40);
-    QCOMPARE(editor->greenslider->value(), 50);
-    QCOMPARE(editor->blueslider->value(), 60);
+    QVERIFY(cellIs(*ui.leftmain, x, y, red));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, black));
+    QCOMPARE(ui.redslider->value(), 40);
+    QCOMPARE(ui.greenslider->value(), 50);
+    QCOMPARE(ui.blueslider->value(), 60);
 }
 
 void tst_Editor::arrowAtEndOfRangeRunsNothing()
 {
-    editor->horscroll->setValue(195);
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(195);
     // Had the handler run, it would load this into the slider.
     sketch().redPlane[sketch().dotIndex] = 77;
-    test::clickPart(*editor->horscroll, QStyle::SC_ScrollBarAddLine);
-    QCOMPARE(editor->horscroll->value(), 195);
-    QCOMPARE(editor->redslider->value(), 0);
+    test::clickPart(*ui.horscroll, QStyle::SC_ScrollBarAddLine);
+    QCOMPARE(ui.horscroll->value(), 195);
+    QCOMPARE(ui.redslider->value(), 0);
 }
 
 void tst_Editor::settingBarToItsValueRunsNothing()
 {
-    editor->verscroll->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.verscroll->setValue(50);
     sketch().greenPlane[sketch().dotIndex] = 33;
-    editor->verscroll->setValue(50);
-    QCOMPARE(editor->greenslider->value(), 0);
-    editor->horscroll->setValue(5);
-    QCOMPARE(editor->greenslider->value(), 0);
-    editor->horscroll->setValue(0);
-    QCOMPARE(editor->greenslider->value(), 33);
+    ui.verscroll->setValue(50);
+    QCOMPARE(ui.greenslider->value(), 0);
+    ui.horscroll->setValue(5);
+    QCOMPARE(ui.greenslider->value(), 0);
+    ui.horscroll->setValue(0);
+    QCOMPARE(ui.greenslider->value(), 33);
 }
 
 void tst_Editor::movingOntoOutOfRangeDotLoadsNearerEnd()
 {
+    const test::EditorControls ui(*editor);
     setDot(1, 300, -20, 12);
-    editor->horscroll->setValue(5);
-    QCOMPARE(editor->redslider->value(), 255);
-    QCOMPARE(editor->greenslider->value(), 0);
+    ui.horscroll->setValue(5);
+    QCOMPARE(ui.redslider->value(), 255);
+    QCOMPARE(ui.greenslider->value(), 0);
     // Only a slider whose value changed stores back into the dot.
     QCOMPARE(sketch().redPlane[1], 255);
     QCOMPARE(sketch().greenPlane[1], -20);
@@ -273,26 +278,28 @@ void tst_Editor::movingOntoOutOfRangeDotLoadsNearerEnd()
 
 void tst_Editor::movingOntoSameColorRunsNoSliderHandler()
 {
-    editor->redslider->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.redslider->setValue(50);
     setDot(1, 50, 0, 0);
-    QSignalSpy changes(editor->redslider, &QAbstractSlider::valueChanged);
-    editor->horscroll->setValue(5);
+    QSignalSpy changes(ui.redslider, &QAbstractSlider::valueChanged);
+    ui.horscroll->setValue(5);
     QCOMPARE(changes.count(), 0);
-    QCOMPARE(editor->redrectangle->barWidth(), 25);
+    QCOMPARE(ui.redrectangle->barWidth(), 25);
 }
 
 void tst_Editor::movingAwayAndBackLeavesPlanesUnchanged()
 {
-    editor->redslider->setValue(120);
-    editor->blueslider->setValue(7);
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
-    QCOMPARE(editor->redslider->value(), 0);
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, packRgb(120, 0, 7)));
-    editor->horscroll->setValue(0);
-    editor->verscroll->setValue(0);
-    QCOMPARE(editor->redslider->value(), 120);
-    QCOMPARE(editor->blueslider->value(), 7);
+    const test::EditorControls ui(*editor);
+    ui.redslider->setValue(120);
+    ui.blueslider->setValue(7);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
+    QCOMPARE(ui.redslider->value(), 0);
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, packRgb(120, 0, 7)));
+    ui.horscroll->setValue(0);
+    ui.verscroll->setValue(0);
+    QCOMPARE(ui.redslider->value(), 120);
+    QCOMPARE(ui.blueslider->value(), 7);
     for (int i = 0; i <= lastDot; ++i) {
         if (i == 0) continue;
         QCOMPARE(dotColor(i), black);
@@ -302,14 +309,15 @@ void tst_Editor::movingAwayAndBackLeavesPlanesUnchanged()
 
 void tst_Editor::draggingRedSliderMixesThePenDot()
 {
+    const test::EditorControls ui(*editor);
     QList<Rgb> shades;
     test::dragThumb(
-        *editor->redslider, [](int position) { return position == 255; },
-        [&] { shades << editor->leftmain->pixel(2, 2); });
+        *ui.redslider, [](int position) { return position == 255; },
+        [&] { shades << ui.leftmain->pixel(2, 2); });
     QCOMPARE(sketch().redPlane[0], 255);
-    QCOMPARE(editor->redrectangle->barWidth(), 127);
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, red));
-    QCOMPARE(editor->currentcanvas->pixel(5, 5), red);
+    QCOMPARE(ui.redrectangle->barWidth(), 127);
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, red));
+    QCOMPARE(ui.currentcanvas->pixel(5, 5), red);
     QVERIFY(shades.size() > 10);
     QVERIFY(std::is_sorted(shades.begin(), shades.end()));
     QVERIFY(shades.front() < 0x800000);
@@ -317,16 +325,18 @@ void tst_Editor::draggingRedSliderMixesThePenDot()
 
 void tst_Editor::trackClickIsClampedToTheRange()
 {
-    editor->greenslider->setValue(250);
-    test::clickPart(*editor->greenslider, QStyle::SC_ScrollBarAddPage);
-    QCOMPARE(editor->greenslider->value(), 255);
+    const test::EditorControls ui(*editor);
+    ui.greenslider->setValue(250);
+    test::clickPart(*ui.greenslider, QStyle::SC_ScrollBarAddPage);
+    QCOMPARE(ui.greenslider->value(), 255);
     QCOMPARE(sketch().greenPlane[0], 255);
 }
 
 void tst_Editor::levelBarShowsHalfTheValue()
 {
-    editor->redslider->setValue(255);
-    editor->redslider->setValue(200);
+    const test::EditorControls ui(*editor);
+    ui.redslider->setValue(255);
+    ui.redslider->setValue(200);
     drainEvents();
     const QImage screen = editor->content()->grab().toImage();
     auto at = [&](int x, int y) { return screen.pixel(x, y) & 0xffffff; };
@@ -339,16 +349,17 @@ void tst_Editor::levelBarShowsHalfTheValue()
     QCOMPARE(at(43, 63), black);
     QCOMPARE(at(143, 56), background);
     QCOMPARE(at(160, 56), background);
-    QCOMPARE(editor->redrectangle->barWidth(), 100);
+    QCOMPARE(ui.redrectangle->barWidth(), 100);
 }
 
 void tst_Editor::sliderColorComesFromThePlanes()
 {
+    const test::EditorControls ui(*editor);
     // The other sliders show 0, yet the dot keeps its stored green and blue.
     setDot(0, 0, 80, 90);
-    editor->redslider->setValue(40);
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, packRgb(40, 80, 90)));
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), packRgb(40, 80, 90));
+    ui.redslider->setValue(40);
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, packRgb(40, 80, 90)));
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), packRgb(40, 80, 90));
 }
 
 void tst_Editor::gridRepaintPaintsEveryDotClamped()
@@ -358,7 +369,7 @@ void tst_Editor::gridRepaintPaintsEveryDotClamped()
     setDot(rowStride + 1, 300, -20, 5);
     editor->askForGridRepaint();
     drainEvents();
-    QCOMPARE(wrongCells(*editor->leftmain,
+    QCOMPARE(wrongCells(*test::ui(editor).leftmain,
                         [](int c, int r) {
                             if (c == 0 && r == 0) return red;
                             if (c == 1 && r == 1) return packRgb(255, 0, 5);
@@ -377,33 +388,35 @@ void tst_Editor::entry40NeverShows()
     for (int r = 0; r < gridSide - 1; ++r) setDot(rowStride * r + 40, 1, 2, 3);
     editor->askForGridRepaint();
     drainEvents();
-    QCOMPARE(wrongCells(*editor->leftmain,
+    QCOMPARE(wrongCells(*test::ui(editor).leftmain,
                         [](int c, int r) { return c == 0 && r == 0 ? red : Rgb(0xffffff); }),
              QStringList());
 }
 
 void tst_Editor::gridRepaintRunsAfterTheCommand()
 {
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
     setDot(0, 9, 9, 9);
     editor->askForGridRepaint();
     QCOMPARE(sketch().penX, 100);
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, black));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, black));
     drainEvents();
     QVERIFY(penIsHome());
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, red));
-    QVERIFY(cellIs(*editor->leftmain, 100, 50, black));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, red));
+    QVERIFY(cellIs(*ui.leftmain, 100, 50, black));
 }
 
 void tst_Editor::swatchRepaintFramesThePenDot()
 {
-    editor->redslider->setValue(200);
-    editor->currentcanvas->setDrawColor(0xffffff);
-    editor->currentcanvas->fillRect(0, 0, 160, 30);
-    editor->currentcanvas->requestHandlerRepaint();
+    const test::EditorControls ui(*editor);
+    ui.redslider->setValue(200);
+    ui.currentcanvas->setDrawColor(0xffffff);
+    ui.currentcanvas->fillRect(0, 0, 160, 30);
+    ui.currentcanvas->requestHandlerRepaint();
     drainEvents();
-    const platform::Canvas& swatch = *editor->currentcanvas;
+    const platform::Canvas& swatch = *ui.currentcanvas;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 160; ++x) {
             const bool inside = x >= 5 && x < 155 && y >= 5 && y < 25;
@@ -414,8 +427,9 @@ void tst_Editor::swatchRepaintFramesThePenDot()
 
 void tst_Editor::uncoveringKeepsPenMarkerAndBarsInStep()
 {
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
     editor->hide();
     editor->show();
     editor->repaint();
@@ -423,8 +437,8 @@ void tst_Editor::uncoveringKeepsPenMarkerAndBarsInStep()
     QCOMPARE(sketch().penX, 100);
     QCOMPARE(sketch().penY, 50);
     QCOMPARE(sketch().dotIndex, dotIndexAt(100, 50));
-    QCOMPARE(editor->horscroll->value(), 100);
-    const QImage screen = editor->leftmain->grab().toImage();
+    QCOMPARE(ui.horscroll->value(), 100);
+    const QImage screen = ui.leftmain->grab().toImage();
     QCOMPARE(screen.pixel(102, 52) & 0xffffff, red);
     QCOMPARE(screen.pixel(2, 2) & 0xffffff, black);
 }

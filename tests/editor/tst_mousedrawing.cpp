@@ -64,8 +64,8 @@ private slots:
 private:
     void movePenWithTheBars(int x, int y)
     {
-        editor->verscroll->setValue(y);
-        editor->horscroll->setValue(x);
+        test::ui(editor).verscroll->setValue(y);
+        test::ui(editor).horscroll->setValue(x);
     }
     // After a stroke that carried the colour: the sliders, level bars and swatch show it, and
     // the canvas shows every dot in its stored colour but the pen's, which shows the marker
@@ -77,18 +77,19 @@ private:
 
 void tst_MouseDrawing::verifyCarried(Rgb carried, QPoint pen, bool markerShows)
 {
+    const test::EditorControls ui(*editor);
     QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);
-    QCOMPARE(QPoint(editor->horscroll->value(), editor->verscroll->value()), pen);
+    QCOMPARE(QPoint(ui.horscroll->value(), ui.verscroll->value()), pen);
     QCOMPARE(sketch().dotIndex, dotIndexAt(pen.x(), pen.y()));
     const int r = int(carried >> 16), g = int(carried >> 8 & 0xff), b = int(carried & 0xff);
-    QCOMPARE(editor->redslider->value(), r);
-    QCOMPARE(editor->greenslider->value(), g);
-    QCOMPARE(editor->blueslider->value(), b);
-    QCOMPARE(editor->redrectangle->barWidth(), r / 2);
-    QCOMPARE(editor->greenrectangle->barWidth(), g / 2);
-    QCOMPARE(editor->bluerectangle->barWidth(), b / 2);
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), carried);
-    QCOMPARE(wrongCells(*editor->leftmain,
+    QCOMPARE(ui.redslider->value(), r);
+    QCOMPARE(ui.greenslider->value(), g);
+    QCOMPARE(ui.blueslider->value(), b);
+    QCOMPARE(ui.redrectangle->barWidth(), r / 2);
+    QCOMPARE(ui.greenrectangle->barWidth(), g / 2);
+    QCOMPARE(ui.bluerectangle->barWidth(), b / 2);
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), carried);
+    QCOMPARE(wrongCells(*ui.leftmain,
                         [&](int c, int r) {
                             const bool onPen = QPoint(5 * c, 5 * r) == pen;
                             return onPen && markerShows ? red : dotColor(c + rowStride * r);
@@ -110,39 +111,41 @@ void tst_MouseDrawing::pressMovesThePenToTheCell_data()
 
 void tst_MouseDrawing::pressMovesThePenToTheCell()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QPointF, at);
     QFETCH(QPoint, pen);
     const int index = dotIndexAt(pen.x(), pen.y());
     setDot(0, 1, 2, 3);
     setDot(index, 40, 50, 60);
     const QString point = QString("%1,%2").arg(at.x()).arg(at.y());
-    test::runPointerScript(*editor->leftmain, "press " + point + "; release " + point);
+    test::runPointerScript(*ui.leftmain, "press " + point + "; release " + point);
     QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);
-    QCOMPARE(QPoint(editor->horscroll->value(), editor->verscroll->value()), pen);
+    QCOMPARE(QPoint(ui.horscroll->value(), ui.verscroll->value()), pen);
     QCOMPARE(sketch().dotIndex, index);
-    QCOMPARE(editor->redslider->value(), 40);
-    QCOMPARE(editor->greenslider->value(), 50);
-    QCOMPARE(editor->blueslider->value(), 60);
+    QCOMPARE(ui.redslider->value(), 40);
+    QCOMPARE(ui.greenslider->value(), 50);
+    QCOMPARE(ui.blueslider->value(), 60);
     // A press only moves the pen: the old dot shows its colour again, the new one the marker.
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, packRgb(1, 2, 3)));
-    QVERIFY(cellIs(*editor->leftmain, pen.x(), pen.y(), red));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, packRgb(1, 2, 3)));
+    QVERIFY(cellIs(*ui.leftmain, pen.x(), pen.y(), red));
     QCOMPARE(dotColor(index), packRgb(40, 50, 60));
 }
 
 void tst_MouseDrawing::pressSetsTheVerticalBarFirst()
 {
+    const test::EditorControls ui(*editor);
     movePenWithTheBars(100, 50);
     // Passed on the way, as the bars pass it: the slider clamps its red and stores it back.
     setDot(dotIndexAt(100, 150), 300, 0, 0);
     QStringList log;
-    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll})
+    for (platform::ScrollBar* bar : {ui.horscroll, ui.verscroll})
         connect(bar, &QAbstractSlider::valueChanged, this, [&log, bar] {
             log << QString("%1 pen=%2,%3")
                        .arg(bar->objectName())
                        .arg(sketch().penX)
                        .arg(sketch().penY);
         });
-    test::runPointerScript(*editor->leftmain, "press 12,152; release 12,152");
+    test::runPointerScript(*ui.leftmain, "press 12,152; release 12,152");
     QCOMPARE(log, QStringList({"verscroll pen=100,150", "horscroll pen=10,150"}));
     QCOMPARE(sketch().redPlane[dotIndexAt(100, 150)], 255);
 }
@@ -162,19 +165,20 @@ void tst_MouseDrawing::pressesThatChangeNothing_data()
 
 void tst_MouseDrawing::pressesThatChangeNothing()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QString, script);
     for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 7, 9);
     editor->askForGridRepaint();
     drainEvents();
     movePenWithTheBars(50, 50);
-    const QImage before = editor->leftmain->image();
+    const QImage before = ui.leftmain->image();
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (platform::ScrollBar* bar : {editor->horscroll, editor->verscroll, editor->redslider,
-                                     editor->greenslider, editor->blueslider})
+    for (platform::ScrollBar* bar :
+         {ui.horscroll, ui.verscroll, ui.redslider, ui.greenslider, ui.blueslider})
         spies.push_back(std::make_unique<QSignalSpy>(bar, &QAbstractSlider::valueChanged));
-    test::runPointerScript(*editor->leftmain, script);
+    test::runPointerScript(*ui.leftmain, script);
     for (const auto& spy : spies) QCOMPARE(spy->count(), 0);
-    QCOMPARE(editor->leftmain->image(), before);
+    QCOMPARE(ui.leftmain->image(), before);
     QCOMPARE(sketch().dotIndex, dotIndexAt(50, 50));
     for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), packRgb(i % 256, 7, 9));
 }
@@ -219,7 +223,7 @@ void tst_MouseDrawing::dragPaintsTheCellsThePointerCrosses()
     setDot(pressed.column + rowStride * pressed.row, 10, 200, 30);
     editor->askForGridRepaint();
     drainEvents();
-    test::runPointerScript(*editor->leftmain, script);
+    test::runPointerScript(*test::ui(editor).leftmain, script);
     QCOMPARE(planePicture(carried), painted);
     verifyCarried(carried, pen, markerShows);
 }
@@ -240,6 +244,7 @@ void tst_MouseDrawing::carriedColorGoesInThroughTheSliders_data()
 
 void tst_MouseDrawing::carriedColorGoesInThroughTheSliders()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QList<int>, source);
     QFETCH(QList<int>, target);
     QFETCH(QList<int>, stored);
@@ -249,11 +254,11 @@ void tst_MouseDrawing::carriedColorGoesInThroughTheSliders()
     editor->askForGridRepaint();
     drainEvents();
     QStringList handlers;
-    for (platform::ScrollBar* slider : {editor->redslider, editor->greenslider, editor->blueslider})
+    for (platform::ScrollBar* slider : {ui.redslider, ui.greenslider, ui.blueslider})
         connect(slider, &QAbstractSlider::valueChanged, this, [&handlers, slider] {
             if (sketch().dotIndex == dotIndexAt(20, 15)) handlers << slider->objectName();
         });
-    test::runPointerScript(*editor->leftmain, "press 17,17; move 22,17; release 22,17");
+    test::runPointerScript(*ui.leftmain, "press 17,17; move 22,17; release 22,17");
     QCOMPARE(
         QList<int>({sketch().redPlane[into], sketch().greenPlane[into], sketch().bluePlane[into]}),
         stored);
@@ -318,7 +323,7 @@ void tst_MouseDrawing::shiftArrowCarriesTheColorOfTheDotItLeaves()
     QCOMPARE(cells, expected);
     if (markerShows) {
         QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);
-        QVERIFY(cellIs(*editor->leftmain, pen.x(), pen.y(), red));
+        QVERIFY(cellIs(*test::ui(editor).leftmain, pen.x(), pen.y(), red));
     } else {
         verifyCarried(carried, pen, false);
     }
@@ -326,8 +331,9 @@ void tst_MouseDrawing::shiftArrowCarriesTheColorOfTheDotItLeaves()
 
 void tst_MouseDrawing::pointerOverTheDrawingIsACrosshair()
 {
-    QCOMPARE(editor->leftmain->cursor().shape(), Qt::CrossCursor);
-    QCOMPARE(editor->currentcanvas->cursor().shape(), Qt::ArrowCursor);
+    const test::EditorControls ui(*editor);
+    QCOMPARE(ui.leftmain->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(ui.currentcanvas->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(editor->content()->cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -207,23 +207,23 @@ private:
     void save(const QString& path)
     {
         dialogs.answer = path;
-        editor->Save->click();
+        test::ui(editor).Save->click();
     }
     void load(const QString& path)
     {
         dialogs.answer = path;
-        editor->Load->click();
+        test::ui(editor).Load->click();
     }
     // Load Data's last step, whatever the load came to.
     void expectClosingSteps()
     {
         QVERIFY(penIsHome());
-        QCOMPARE(editor->horscroll->value(), 0);
-        QCOMPARE(editor->verscroll->value(), 0);
-        QCOMPARE(editor->redslider->value(), clampComponent(sketch().redPlane[0]));
-        QCOMPARE(editor->greenslider->value(), clampComponent(sketch().greenPlane[0]));
-        QCOMPARE(editor->blueslider->value(), clampComponent(sketch().bluePlane[0]));
-        QVERIFY(editor->leftmain->isHandlerRepaintPending());
+        QCOMPARE(test::ui(editor).horscroll->value(), 0);
+        QCOMPARE(test::ui(editor).verscroll->value(), 0);
+        QCOMPARE(test::ui(editor).redslider->value(), clampComponent(sketch().redPlane[0]));
+        QCOMPARE(test::ui(editor).greenslider->value(), clampComponent(sketch().greenPlane[0]));
+        QCOMPARE(test::ui(editor).blueslider->value(), clampComponent(sketch().bluePlane[0]));
+        QVERIFY(test::ui(editor).leftmain->isHandlerRepaintPending());
     }
     void fillPattern()
     {
@@ -424,7 +424,7 @@ void tst_Files::saveThatFailsWhileWritingKeepsTheOldFile()
     QVERIFY(dialogs.shownFailures[0].endsWith("Any file that was there is unchanged."));
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList({"drawing"}));
     QCOMPARE(sketch().dotIndex, 0);
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(test::ui(editor).leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::saveThatCannotCreateTheFileReports()
@@ -433,25 +433,26 @@ void tst_Files::saveThatCannotCreateTheFileReports()
     save(path);
     QCOMPARE(dialogs.shownFailures.size(), 1);
     QVERIFY(!QFile::exists(path));
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(test::ui(editor).leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::cancelledSaveStillEndsAtHome()
 {
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
     dialogs.answer.reset();
-    editor->Save->click();
+    ui.Save->click();
     QVERIFY(QDir(folder->filePath("Data")).exists());
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
     QCOMPARE(sketch().dotIndex, 0);
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(ui.leftmain->isHandlerRepaintPending());
     drainEvents();
     QVERIFY(penIsHome());
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
-    QVERIFY(cellIs(*editor->leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*ui.leftmain, 100, 50, dotColor(dotIndexAt(100, 50))));
 }
 
 void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
@@ -469,10 +470,11 @@ void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
 
 void tst_Files::dialogsOpenInTheFolderLastUsed()
 {
+    const test::EditorControls ui(*editor);
     QDir(folder->path()).mkdir("saved");
     QDir(folder->path()).mkdir("loaded");
     dialogs.answer.reset();
-    editor->Save->click();
+    ui.Save->click();
     // Save made "Data" in the program's folder just before; the dialog is not sent there.
     QVERIFY(dialogs.lastSave);
     QCOMPARE(dialogs.lastSave->title, QString("Save Data"));
@@ -489,11 +491,11 @@ void tst_Files::dialogsOpenInTheFolderLastUsed()
     QCOMPARE(dialogs.lastOpen->filter, QString("text (*)"));
     QCOMPARE(dialogs.lastOpen->folder, folder->filePath("saved"));
     dialogs.answer.reset();
-    editor->Save->click();
+    ui.Save->click();
     QCOMPARE(dialogs.lastSave->folder, folder->filePath("loaded"));
     // Once that folder is gone, home again.
     QVERIFY(QDir(folder->filePath("loaded")).removeRecursively());
-    editor->Save->click();
+    ui.Save->click();
     QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
 }
 
@@ -507,6 +509,7 @@ void tst_Files::saveRefusesWhatIsNotARegularFile_data()
 
 void tst_Files::saveRefusesWhatIsNotARegularFile()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QString, kind);
     const QString node = folder->filePath("node");
     const QByteArray nodeName = QFile::encodeName(node);
@@ -526,7 +529,7 @@ void tst_Files::saveRefusesWhatIsNotARegularFile()
     QDir(folder->path()).mkdir("Data");
     const QStringList before = entriesOf(folder->path());
     const struct stat nodeBefore = statusOf(node);
-    editor->horscroll->setValue(100);
+    ui.horscroll->setValue(100);
     save(chosen);
 
     QCOMPARE(dialogs.shownFailures,
@@ -538,9 +541,9 @@ void tst_Files::saveRefusesWhatIsNotARegularFile()
     QCOMPARE(statusOf(node).st_ino, nodeBefore.st_ino);
     QCOMPARE(statusOf(node).st_mode, nodeBefore.st_mode);
     if (kind == "link") QVERIFY(S_ISLNK(statusOf(chosen, false).st_mode));
-    QCOMPARE(editor->horscroll->value(), 0);
+    QCOMPARE(ui.horscroll->value(), 0);
     QCOMPARE(sketch().dotIndex, 0);
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(ui.leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::saveThroughAHardLinkKeepsTheNamesTogether()
@@ -682,7 +685,7 @@ void tst_Files::inPlaceWriteThatFailsIsReported()
     QCOMPARE(contents(path), QByteArray("old"));
     QCOMPARE(statusOf(path).st_ino, statusOf(other).st_ino);
     QCOMPARE(sketch().dotIndex, 0);
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(test::ui(editor).leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::loadFixture_data()
@@ -729,10 +732,11 @@ void tst_Files::lenientLinesLoadAndWriteBack()
 
 void tst_Files::firstDotOutOfRangeLoadsIntoSliders()
 {
+    const test::EditorControls ui(*editor);
     load(fixture("first-dot-300-20-minus-5"));
-    QCOMPARE(editor->redslider->value(), 255);
-    QCOMPARE(editor->greenslider->value(), 20);
-    QCOMPARE(editor->blueslider->value(), 0);
+    QCOMPARE(ui.redslider->value(), 255);
+    QCOMPARE(ui.greenslider->value(), 20);
+    QCOMPARE(ui.blueslider->value(), 0);
     // A slider whose value changed stored it back; blue stayed at 0 and kept -5.
     QCOMPARE(sketch().redPlane[0], 255);
     QCOMPARE(sketch().greenPlane[0], 20);
@@ -768,19 +772,20 @@ void tst_Files::binaryGarbageLoadsTheSameEveryTime()
 
 void tst_Files::cancelledLoadKeepsTheDrawing()
 {
+    const test::EditorControls ui(*editor);
     fillPattern();
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
     dialogs.answer.reset();
-    editor->Load->click();
+    ui.Load->click();
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QCOMPARE(editor->redslider->value(), sketch().redPlane[0]);
-    QCOMPARE(editor->greenslider->value(), sketch().greenPlane[0]);
-    QCOMPARE(editor->blueslider->value(), sketch().bluePlane[0]);
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QCOMPARE(ui.redslider->value(), sketch().redPlane[0]);
+    QCOMPARE(ui.greenslider->value(), sketch().greenPlane[0]);
+    QCOMPARE(ui.blueslider->value(), sketch().bluePlane[0]);
+    QVERIFY(ui.leftmain->isHandlerRepaintPending());
 }
 
 void tst_Files::unreadableFileIsReportedAndKeepsTheDrawing_data()
@@ -802,7 +807,7 @@ void tst_Files::unreadableFileIsReportedAndKeepsTheDrawing()
     QFETCH(QString, reason);
     path = QDir::cleanPath(QDir(folder->path()).absoluteFilePath(path));
     fillPattern();
-    editor->horscroll->setValue(100);
+    test::ui(editor).horscroll->setValue(100);
     load(path);
     QCOMPARE(dialogs.shownFailures,
              QStringList("Load Data: The drawing was not loaded from \"" + path + "\": " + reason +
@@ -864,7 +869,7 @@ void tst_Files::silentPipeFailsAndKeepsTheDrawing()
         ::close(reader);
     }
     fillPattern();
-    editor->horscroll->setValue(100);
+    test::ui(editor).horscroll->setValue(100);
     load(path);
     if (writer >= 0) ::close(writer);
     QCOMPARE(dialogs.shownFailures,
@@ -949,7 +954,7 @@ void tst_Files::loadedDrawingShowsAfterRepaint()
 {
     load(fixture("crlf-line-ends"));
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(test::wrongCells(*test::ui(editor).leftmain, test::repaintedCell), QStringList());
     QCOMPARE(dotColor(1), packRgb(21, 28, 35));
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/programwiring.h"
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "testsupport.h"
 #include "viewer/launch3.h"
 
 #include <QPushButton>
@@ -88,7 +88,7 @@ void tst_HighDpi::editorDotsAreCrisp()
     launch2& editor = launch2::shared();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     drainEvents();
-    const QImage screen = editor.leftmain->grab().toImage();
+    const QImage screen = test::ui(editor).leftmain->grab().toImage();
     QCOMPARE(screen.width(), int(std::round(200 * screen.devicePixelRatio())));
     checkCrisp(screen, [](int c, int r) {
         return c == 0 && r == 0 ? penMarkerColor : indexColor(rowStride * r + c);
@@ -97,7 +97,7 @@ void tst_HighDpi::editorDotsAreCrisp()
 
 void tst_HighDpi::viewerDotsAreCrisp()
 {
-    launch2::shared().view->click();
+    test::ui(launch2::shared()).view->click();
     launch3& viewer = *launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     viewer.view->click();

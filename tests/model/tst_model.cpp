@@ -281,12 +281,12 @@ void tst_Model::walksWrapAtTheRowEnd()
     QFETCH(int, rowStart);
     QFETCH(QString, cells);
     SketchState& s = sketch();
-    s.penX = startX;
-    s.penY = startY;
+    startWalk(s, startX, startY);
     const Walk walk{columnStep, rowStep, rowStart};
     QStringList painted;
     for (int step = 1; step <= 43; ++step) {
-        const Cell at = stepWalk(s, walk);
+        const DotCorner at = stepWalk(s, walk, step);
+        QCOMPARE(s.dotIndex, step);
         if (step >= 40) painted << QString("%1,%2").arg(at.x).arg(at.y);
     }
     QCOMPARE(painted.join(' '), cells);

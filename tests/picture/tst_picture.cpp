@@ -142,7 +142,7 @@ private slots:
 private:
     launch3& openViewer()
     {
-        launch2::existing()->view->click();
+        test::ui(launch2::existing()).view->click();
         drainEvents();
         return *launch3::existing();
     }

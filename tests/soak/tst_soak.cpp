@@ -46,11 +46,11 @@ Snapshot snapshot()
     for (int i = 0; i <= lastDot; ++i)
         shot.planes.insert(shot.planes.end(), {s.redPlane[i], s.greenPlane[i], s.bluePlane[i]});
     if (launch2* editor = launch2::existing()) {
-        for (QScrollBar* bar : {static_cast<QScrollBar*>(editor->horscroll),
-                                static_cast<QScrollBar*>(editor->verscroll),
-                                static_cast<QScrollBar*>(editor->redslider),
-                                static_cast<QScrollBar*>(editor->greenslider),
-                                static_cast<QScrollBar*>(editor->blueslider)})
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(test::ui(editor).horscroll),
+                                static_cast<QScrollBar*>(test::ui(editor).verscroll),
+                                static_cast<QScrollBar*>(test::ui(editor).redslider),
+                                static_cast<QScrollBar*>(test::ui(editor).greenslider),
+                                static_cast<QScrollBar*>(test::ui(editor).blueslider)})
             shot.bars << bar->value();
     }
     return shot;
@@ -203,36 +203,37 @@ void tst_Soak::dragOnCanvas(platform::CellCanvas& canvas)
 
 void tst_Soak::actOnEditor(launch2& editor)
 {
+    const test::EditorControls ui(editor);
     switch (pick(18)) {
         case 0:
         case 1:
-        case 2: actOnBar(*editor.horscroll); return;
+        case 2: actOnBar(*ui.horscroll); return;
         case 3:
-        case 4: actOnBar(*editor.verscroll); return;
-        case 5: actOnBar(*editor.redslider); return;
-        case 6: actOnBar(*editor.greenslider); return;
-        case 7: actOnBar(*editor.blueslider); return;
+        case 4: actOnBar(*ui.verscroll); return;
+        case 5: actOnBar(*ui.redslider); return;
+        case 6: actOnBar(*ui.greenslider); return;
+        case 7: actOnBar(*ui.blueslider); return;
         case 8:
             dialogs.answer =
                 pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(2) == 0 ? 0 : 5));
             last = "Save Data to " + dialogs.answer.value_or("(cancelled)");
-            QTest::mouseClick(editor.Save, Qt::LeftButton);
+            QTest::mouseClick(ui.Save, Qt::LeftButton);
             return;
         case 9:
             dialogs.answer = pick(4) == 0 ? std::nullopt : std::optional(pathFor(pick(7)));
             last = "Load Data from " + dialogs.answer.value_or("(cancelled)");
-            QTest::mouseClick(editor.Load, Qt::LeftButton);
+            QTest::mouseClick(ui.Load, Qt::LeftButton);
             return;
-        case 10: press(*editor.insta); return;
-        case 11: press(*editor.clear); return;
-        case 12: press(*editor.view); return;
-        case 13: press(*editor.aboutbutton); return;
+        case 10: press(*ui.insta); return;
+        case 11: press(*ui.clear); return;
+        case 12: press(*ui.view); return;
+        case 13: press(*ui.aboutbutton); return;
         case 14:
             last = "About menu item";
             editor.menuBar()->item("AppleAboutTessellux")->trigger();
             return;
         case 15:
-        case 16: dragOnCanvas(*editor.leftmain); return;
+        case 16: dragOnCanvas(*ui.leftmain); return;
         default: pressKey(editor); return;
     }
 }
@@ -246,7 +247,8 @@ void tst_Soak::act()
     }
     if (dialog) {
         if (launch2* editor = launch2::existing(); editor && pick(3) == 0) {
-            QWidget* targets[] = {editor->clear, editor->insta, editor->horscroll, editor->leftmain,
+            QWidget* targets[] = {test::ui(editor).clear, test::ui(editor).insta,
+                                  test::ui(editor).horscroll, test::ui(editor).leftmain,
                                   editor->menuBar()->widget()};
             refusedClick(*targets[pick(std::size(targets))]);
             return;
@@ -291,14 +293,15 @@ void tst_Soak::checkInvariants()
     QCOMPARE(liveWindowsOf<launch2>() + liveWindowsOf<launch3>(), 1);
 
     if (editor) {
-        QCOMPARE(editor->horscroll->value(), s.penX);
-        QCOMPARE(editor->verscroll->value(), s.penY);
-        QCOMPARE(editor->redslider->value(), clampComponent(s.redPlane[s.dotIndex]));
-        QCOMPARE(editor->greenslider->value(), clampComponent(s.greenPlane[s.dotIndex]));
-        QCOMPARE(editor->blueslider->value(), clampComponent(s.bluePlane[s.dotIndex]));
-        const QStringList wrong = test::wrongCells(*editor->leftmain, [&](int c, int r) {
+        QCOMPARE(test::ui(editor).horscroll->value(), s.penX);
+        QCOMPARE(test::ui(editor).verscroll->value(), s.penY);
+        QCOMPARE(test::ui(editor).redslider->value(), clampComponent(s.redPlane[s.dotIndex]));
+        QCOMPARE(test::ui(editor).greenslider->value(), clampComponent(s.greenPlane[s.dotIndex]));
+        QCOMPARE(test::ui(editor).blueslider->value(), clampComponent(s.bluePlane[s.dotIndex]));
+        const QStringList wrong = test::wrongCells(*test::ui(editor).leftmain, [&](int c, int r) {
             const bool pen = c * 5 == s.penX && r * 5 == s.penY;
-            return pen ? editor->leftmain->pixel(5 * c, 5 * r) : dotColor(rowStride * r + c);
+            return pen ? test::ui(editor).leftmain->pixel(5 * c, 5 * r)
+                       : dotColor(rowStride * r + c);
         });
         QCOMPARE(wrong, QStringList());
     }
@@ -337,19 +340,19 @@ void tst_Soak::randomActionsKeepEverythingInStep()
 
 void tst_Soak::windowsComeAndGoWithoutLeaking()
 {
-    launch2::shared().view->click();
+    test::ui(launch2::shared()).view->click();
     launch3::existing()->close->click();
-    launch2::existing()->aboutbutton->click();
+    test::ui(launch2::existing()).aboutbutton->click();
     about::existing()->ok->click();
     drainEvents();
     const qsizetype widgets = QApplication::allWidgets().size();
     const qsizetype windows = QApplication::topLevelWidgets().size();
     for (int round = 0; round < 5000; ++round) {
-        launch2::existing()->view->click();
+        test::ui(launch2::existing()).view->click();
         launch3::existing()->close->click();
-        launch2::existing()->aboutbutton->click();
+        test::ui(launch2::existing()).aboutbutton->click();
         about::existing()->ok->click();
-        launch2::existing()->clear->click();
+        test::ui(launch2::existing()).clear->click();
         warning::existing()->cancel->click();
         drainEvents();
     }

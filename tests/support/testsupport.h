@@ -94,6 +94,18 @@ W* child(QWidget* window, const char* name)
     return window->findChild<W*>(QString::fromUtf8(name));
 }
 
+// A control of a window found by the name the layout gives it; a missing one ends the test
+// program with its name, since every step after would work on nothing.
+template <class W>
+W* control(const platform::Window& window, const char* name)
+{
+    W* found = window.content()->findChild<W*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()),
+               W::staticMetaObject.className(), name);
+    return found;
+}
+
 }  // namespace tessellux::test
 
 namespace tessellux::test {

@@ -136,7 +136,7 @@ void tst_Tools::autoweaveWritesTwoStrides()
     QFETCH(int, brightOnly);
     QFETCH(int, dark);
     ScriptedRandom random(u1, u2, highest);
-    editor->insta->click();
+    test::ui(editor).insta->click();
 
     int brightSeen = 0;
     int darkSeen = 0;
@@ -157,7 +157,7 @@ void tst_Tools::autoweaveWritesTwoStrides()
 void tst_Tools::autoweaveComponentRangesByPass()
 {
     ScriptedRandom random(0.3, 0.4, spread);
-    editor->insta->click();
+    test::ui(editor).insta->click();
     // 0.3 * 0.4 * 23 = 2.76 rounds to 3: strides 5 and 6.
     for (int i = 0; i <= lastDot; ++i) {
         const int top = i % 6 == 0 ? 99 : i % 5 == 0 ? 254 : 0;
@@ -177,7 +177,7 @@ void tst_Tools::autoweaveClearsThePreviousPattern()
     for (int i = 0; i <= lastDot; ++i) setDot(i, 7, 7, 7);
     {
         ScriptedRandom random(0.99, 0.99, highest);
-        editor->insta->click();
+        test::ui(editor).insta->click();
     }
     for (int i = 1; i <= lastDot; ++i) {
         if (i % 25 != 0 && i % 26 != 0) QCOMPARE(dotColor(i), black);
@@ -186,21 +186,23 @@ void tst_Tools::autoweaveClearsThePreviousPattern()
 
 void tst_Tools::autoweaveAnimatesThenRepaints()
 {
+    const test::EditorControls ui(*editor);
     ScriptedRandom random(0.0, 0.0, spread);
-    editor->insta->click();
+    ui.insta->click();
     // The k-th generated entry shows at the k-th cell of the walk until the repaint runs.
-    QVERIFY(cellIs(*editor->leftmain, 5, 0, dotColor(2)));
-    QVERIFY(cellIs(*editor->leftmain, 10, 0, dotColor(4)));
+    QVERIFY(cellIs(*ui.leftmain, 5, 0, dotColor(2)));
+    QVERIFY(cellIs(*ui.leftmain, 10, 0, dotColor(4)));
     // The marker went to (0, 0), then the red slider's handler painted dot 0 over it.
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, dotColor(0)));
-    QVERIFY(editor->leftmain->isHandlerRepaintPending());
+    QVERIFY(cellIs(*ui.leftmain, 0, 0, dotColor(0)));
+    QVERIFY(ui.leftmain->isHandlerRepaintPending());
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
-    QVERIFY(cellIs(*editor->leftmain, 5, 0, black));
+    QCOMPARE(test::wrongCells(*ui.leftmain, test::repaintedCell), QStringList());
+    QVERIFY(cellIs(*ui.leftmain, 5, 0, black));
 }
 
 void tst_Tools::autoweaveIsSeenCellAfterCell()
 {
+    const test::EditorControls ui(*editor);
     // Stride 2: pass 1's 820 entries all (254, 254, 254), pass 2's 547 all (99, 99, 99).
     ScriptedRandom random(0.0, 0.0, highest);
     constexpr int entries = 1367;
@@ -218,8 +220,8 @@ void tst_Tools::autoweaveIsSeenCellAfterCell()
     constexpr int weaveCells = 1334;
     // How many cells of the walk each paint put on the screen; -1 for anything else.
     QList<int> shown;
-    EventWatch paints(editor->leftmain, QEvent::Paint, [&] {
-        const platform::Canvas& canvas = *editor->leftmain;
+    EventWatch paints(ui.leftmain, QEvent::Paint, [&] {
+        const platform::Canvas& canvas = *ui.leftmain;
         auto at = [&](int m, Rgb color) {
             return cellIs(canvas, m % gridSide * dotSize, m / gridSide * dotSize, color);
         };
@@ -234,7 +236,7 @@ void tst_Tools::autoweaveIsSeenCellAfterCell()
         shown << n;
     });
     platform::setPacingEnabled(true);
-    editor->insta->click();
+    ui.insta->click();
     paints.stop();
 
     QVERIFY2(!shown.contains(-1), "a refresh showed something else than the walk so far");
@@ -248,61 +250,64 @@ void tst_Tools::autoweaveIsSeenCellAfterCell()
     QVERIFY2(partial(firstPassCells, weaveCells) >= 3,
              qPrintable(QString::number(partial(firstPassCells, weaveCells))));
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(test::wrongCells(*ui.leftmain, test::repaintedCell), QStringList());
 }
 
 void tst_Tools::autoweaveFromBottomRowGivesTheSamePicture()
 {
+    const test::EditorControls ui(*editor);
     QImage fromHome;
     {
         ScriptedRandom random(0.7, 0.2, spread);
-        editor->insta->click();
+        ui.insta->click();
         drainEvents();
-        fromHome = editor->leftmain->image();
+        fromHome = ui.leftmain->image();
     }
-    editor->verscroll->setValue(195);
-    editor->horscroll->setValue(100);
+    ui.verscroll->setValue(195);
+    ui.horscroll->setValue(100);
     ScriptedRandom random(0.7, 0.2, spread);
-    editor->insta->click();
+    ui.insta->click();
     QVERIFY(penIsHome());
     drainEvents();
-    QCOMPARE(editor->leftmain->image(), fromHome);
+    QCOMPARE(ui.leftmain->image(), fromHome);
 }
 
 void tst_Tools::autoweaveEndsHome()
 {
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
+    const test::EditorControls ui(*editor);
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
     ScriptedRandom random(0.5, 0.5, spread);
-    editor->insta->click();
+    ui.insta->click();
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QCOMPARE(editor->redslider->value(), sketch().redPlane[0]);
-    QCOMPARE(editor->greenslider->value(), sketch().greenPlane[0]);
-    QCOMPARE(editor->blueslider->value(), sketch().bluePlane[0]);
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QCOMPARE(ui.redslider->value(), sketch().redPlane[0]);
+    QCOMPARE(ui.greenslider->value(), sketch().greenPlane[0]);
+    QCOMPARE(ui.blueslider->value(), sketch().bluePlane[0]);
 }
 
 void tst_Tools::autoweaveSwatchFollowsOnlySliders()
 {
+    const test::EditorControls ui(*editor);
     const Rgb white = 0xffffff;
-    editor->currentcanvas->setDrawColor(white);
-    editor->currentcanvas->fillRect(0, 0, 160, 30);
+    ui.currentcanvas->setDrawColor(white);
+    ui.currentcanvas->fillRect(0, 0, 160, 30);
     {
         // Entry 0 comes out black: no slider moves, the swatch keeps its picture.
         ScriptedRandom random(0.0, 0.0, [](int) { return 0.001; });
-        editor->insta->click();
-        QCOMPARE(editor->currentcanvas->pixel(80, 15), white);
+        ui.insta->click();
+        QCOMPARE(ui.currentcanvas->pixel(80, 15), white);
     }
     ScriptedRandom random(0.0, 0.0, [](int) { return 0.5; });
-    editor->insta->click();
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), packRgb(50, 50, 50));
-    QCOMPARE(editor->currentcanvas->pixel(2, 2), white);
+    ui.insta->click();
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), packRgb(50, 50, 50));
+    QCOMPARE(ui.currentcanvas->pixel(2, 2), white);
 }
 
 void tst_Tools::warningLayout()
 {
-    editor->clear->click();
+    test::ui(editor).clear->click();
     warning* dialog = warning::existing();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QString("Warning!"));
@@ -326,7 +331,7 @@ void tst_Tools::warningLayout()
 void tst_Tools::clearShowsDialogAndReturns()
 {
     setDot(3, 1, 2, 3);
-    editor->clear->click();
+    test::ui(editor).clear->click();
     QVERIFY(warning::existing());
     QVERIFY(warning::existing()->isVisible());
     QCOMPARE(dotColor(3), packRgb(1, 2, 3));
@@ -342,28 +347,29 @@ void tst_Tools::dialogButtonsBringEditorHome_data()
 
 void tst_Tools::dialogButtonsBringEditorHome()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QString, button);
     QFETCH(bool, erases);
     for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
-    editor->clear->click();
+    ui.horscroll->setValue(100);
+    ui.verscroll->setValue(50);
+    ui.clear->click();
     test::child<QPushButton>(warning::existing(), button.toUtf8())->click();
     QCOMPARE(warning::existing(), nullptr);
     for (int i = 0; i <= lastDot; ++i)
         QCOMPARE(dotColor(i), erases ? black : packRgb(i % 256, 5, 255));
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QCOMPARE(editor->redslider->value(), 0);
-    QCOMPARE(editor->greenslider->value(), erases ? 0 : 5);
-    QCOMPARE(editor->blueslider->value(), erases ? 0 : 255);
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QCOMPARE(ui.redslider->value(), 0);
+    QCOMPARE(ui.greenslider->value(), erases ? 0 : 5);
+    QCOMPARE(ui.blueslider->value(), erases ? 0 : 255);
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), dotColor(0));
+    QCOMPARE(test::wrongCells(*ui.leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), dotColor(0));
 
     // The dialog is gone for good: the next Clear builds a fresh one.
-    editor->clear->click();
+    ui.clear->click();
     QVERIFY(warning::existing());
     QVERIFY(warning::existing()->isVisible());
 }
@@ -378,28 +384,30 @@ void tst_Tools::cancelSwatch_data()
 
 void tst_Tools::cancelSwatch()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(int, penX);
     QFETCH(Rgb, swatch);
-    editor->redslider->setValue(10);
-    editor->greenslider->setValue(20);
-    editor->blueslider->setValue(30);
-    editor->horscroll->setValue(penX);
-    editor->clear->click();
+    ui.redslider->setValue(10);
+    ui.greenslider->setValue(20);
+    ui.blueslider->setValue(30);
+    ui.horscroll->setValue(penX);
+    ui.clear->click();
     warning::existing()->cancel->click();
-    QCOMPARE(editor->currentcanvas->pixel(80, 15), swatch);
-    QCOMPARE(editor->currentcanvas->pixel(2, 2), black);
+    QCOMPARE(ui.currentcanvas->pixel(80, 15), swatch);
+    QCOMPARE(ui.currentcanvas->pixel(2, 2), black);
     QCOMPARE(dotColor(0), packRgb(10, 20, 30));
 }
 
 void tst_Tools::editorRefusesClicksWhileDialogIsOpen()
 {
+    const test::EditorControls ui(*editor);
     setDot(0, 9, 9, 9);
-    editor->clear->click();
+    ui.clear->click();
     warning* dialog = warning::existing();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QTest::mouseClick(editor->clear, Qt::LeftButton);
-    QTest::mouseClick(editor->insta, Qt::LeftButton);
-    test::clickPart(*editor->horscroll, QStyle::SC_ScrollBarAddLine);
+    QTest::mouseClick(ui.clear, Qt::LeftButton);
+    QTest::mouseClick(ui.insta, Qt::LeftButton);
+    test::clickPart(*ui.horscroll, QStyle::SC_ScrollBarAddLine);
     QTest::mouseClick(editor->menuBar()->widget(), Qt::LeftButton, {}, {10, 5});
     QCOMPARE(beeps, 4);
     QCOMPARE(warning::existing(), dialog);
@@ -414,7 +422,7 @@ void tst_Tools::editorRefusesClicksWhileDialogIsOpen()
 void tst_Tools::returnAndEscapePressNothing()
 {
     setDot(0, 9, 9, 9);
-    editor->clear->click();
+    test::ui(editor).clear->click();
     warning* dialog = warning::existing();
     // A transient dialog counts as active while its editor has the focus: wait for the focus.
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
@@ -436,6 +444,7 @@ void tst_Tools::drawingRefusesPressesUnderAModalWindow_data()
 
 void tst_Tools::drawingRefusesPressesUnderAModalWindow()
 {
+    const test::EditorControls ui(*editor);
     QFETCH(QString, opened);
     setDot(0, 9, 9, 9);
     editor->askForGridRepaint();
@@ -443,11 +452,11 @@ void tst_Tools::drawingRefusesPressesUnderAModalWindow()
     platform::Window* modal = nullptr;
     QPushButton* closer = nullptr;
     if (opened == "clear") {
-        editor->clear->click();
+        ui.clear->click();
         modal = warning::existing();
         closer = warning::existing()->cancel;
     } else if (opened == "aboutbutton") {
-        editor->aboutbutton->click();
+        ui.aboutbutton->click();
         modal = about::existing();
         closer = about::existing()->ok;
     } else {
@@ -456,20 +465,19 @@ void tst_Tools::drawingRefusesPressesUnderAModalWindow()
         closer = window.ok;
     }
     QVERIFY(QTest::qWaitForWindowExposed(modal));
-    const QImage before = editor->leftmain->image();
-    test::runPointerScript(*editor->leftmain,
-                           "press 52,52; move 80,80; move 120,20; release 120,20");
+    const QImage before = ui.leftmain->image();
+    test::runPointerScript(*ui.leftmain, "press 52,52; move 80,80; move 120,20; release 120,20");
     QCOMPARE(beeps, 1);
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QCOMPARE(editor->leftmain->image(), before);
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QCOMPARE(ui.leftmain->image(), before);
     for (int i = 1; i <= lastDot; ++i) QCOMPARE(dotColor(i), black);
 
     // Once the window has gone, the canvas takes presses again.
     closer->click();
     drainEvents();
-    test::runPointerScript(*editor->leftmain, "press 52,52; move 57,52; release 57,52");
+    test::runPointerScript(*ui.leftmain, "press 52,52; move 57,52; release 57,52");
     QCOMPARE(beeps, 1);
     QCOMPARE(sketch().penX, 55);
     QCOMPARE(sketch().penY, 50);

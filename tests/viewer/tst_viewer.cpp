@@ -78,7 +78,7 @@ private slots:
 private:
     launch3& openViewer()
     {
-        launch2::existing()->view->click();
+        test::ui(launch2::existing()).view->click();
         drainEvents();
         return *launch3::existing();
     }
@@ -86,7 +86,7 @@ private:
 
 void tst_Viewer::viewerButtonSwapsEditorForViewer()
 {
-    launch2::existing()->view->click();
+    test::ui(launch2::existing()).view->click();
     QCOMPARE(launch2::existing(), nullptr);
     QVERIFY(launch3::existing());
     QVERIFY(launch3::existing()->isVisible());
@@ -206,8 +206,8 @@ void tst_Viewer::outOfRangeComponentsShowClamped()
 void tst_Viewer::viewLeavesPlanesAndPenHome()
 {
     colorEveryDotByIndex();
-    launch2::existing()->horscroll->setValue(100);
-    launch2::existing()->verscroll->setValue(50);
+    test::ui(launch2::existing()).horscroll->setValue(100);
+    test::ui(launch2::existing()).verscroll->setValue(50);
     launch3& viewer = openViewer();
     QCOMPARE(sketch().penX, 100);
     viewer.view->click();
@@ -318,32 +318,33 @@ void tst_Viewer::closeBringsBackTheEditor()
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
-    QCOMPARE(editor->redslider->value(), std::clamp(red, 0, 255));
-    QCOMPARE(editor->greenslider->value(), green);
-    QCOMPARE(editor->blueslider->value(), blue);
+    QCOMPARE(test::ui(editor).horscroll->value(), 0);
+    QCOMPARE(test::ui(editor).verscroll->value(), 0);
+    QCOMPARE(test::ui(editor).redslider->value(), std::clamp(red, 0, 255));
+    QCOMPARE(test::ui(editor).greenslider->value(), green);
+    QCOMPARE(test::ui(editor).blueslider->value(), blue);
     QCOMPARE(sketch().redPlane[0], storedRed);
     // A slider handler repaints dot 0 over the marker that Close drew.
-    QCOMPARE(cellIs(*editor->leftmain, 0, 0, penMarkerColor), !sliderRan);
+    QCOMPARE(cellIs(*test::ui(editor).leftmain, 0, 0, penMarkerColor), !sliderRan);
 
     drainEvents();
-    QVERIFY(cellIs(*editor->leftmain, 0, 0, penMarkerColor));
-    QVERIFY(cellIs(*editor->leftmain, 500 % rowStride * 5, 500 / rowStride * 5, packRgb(1, 2, 3)));
+    QVERIFY(cellIs(*test::ui(editor).leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*test::ui(editor).leftmain, 500 % rowStride * 5, 500 / rowStride * 5,
+                   packRgb(1, 2, 3)));
     QVERIFY(!launch3::existing());
 }
 
 void tst_Viewer::closeLeavesPenHomeFromAnywhere()
 {
-    launch2::existing()->horscroll->setValue(100);
-    launch2::existing()->verscroll->setValue(50);
+    test::ui(launch2::existing()).horscroll->setValue(100);
+    test::ui(launch2::existing()).verscroll->setValue(50);
     launch3& viewer = openViewer();
     viewer.close->click();
     drainEvents();
     QVERIFY(penIsHome());
-    QCOMPARE(launch2::existing()->horscroll->value(), 0);
-    QVERIFY(cellIs(*launch2::existing()->leftmain, 0, 0, penMarkerColor));
-    QVERIFY(cellIs(*launch2::existing()->leftmain, 100, 50, black));
+    QCOMPARE(test::ui(launch2::existing()).horscroll->value(), 0);
+    QVERIFY(cellIs(*test::ui(launch2::existing()).leftmain, 0, 0, penMarkerColor));
+    QVERIFY(cellIs(*test::ui(launch2::existing()).leftmain, 100, 50, black));
 }
 
 QTEST_MAIN(tst_Viewer)

@@ -5,9 +5,9 @@
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/sketchstate.h"
 #include "platform/modality.h"
-#include "testsupport.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 
@@ -120,8 +120,8 @@ void tst_WindowManager::closeRequestOnTheViewerBringsBackTheEditor()
 {
     setDot(0, 10, 20, 30);
     setDot(dotIndexAt(100, 50), 200, 0, 0);
-    editor->horscroll->setValue(100);
-    editor->view->click();
+    test::ui(editor).horscroll->setValue(100);
+    test::ui(editor).view->click();
     launch3* viewer = launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     viewer->view->click();
@@ -133,19 +133,19 @@ void tst_WindowManager::closeRequestOnTheViewerBringsBackTheEditor()
     QVERIFY(back);
     QVERIFY(back->isVisible());
     QVERIFY(penIsHome());
-    QCOMPARE(back->horscroll->value(), 0);
-    QCOMPARE(back->redslider->value(), 10);
-    QCOMPARE(back->greenslider->value(), 20);
-    QCOMPARE(back->blueslider->value(), 30);
-    QCOMPARE(test::wrongCells(*back->leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(test::ui(back).horscroll->value(), 0);
+    QCOMPARE(test::ui(back).redslider->value(), 10);
+    QCOMPARE(test::ui(back).greenslider->value(), 20);
+    QCOMPARE(test::ui(back).blueslider->value(), 30);
+    QCOMPARE(test::wrongCells(*test::ui(back).leftmain, test::repaintedCell), QStringList());
 }
 
 void tst_WindowManager::closeRequestOnTheWarningCancels()
 {
     setDot(0, 9, 9, 9);
     setDot(5, 0, 80, 0);
-    editor->horscroll->setValue(25);
-    editor->clear->click();
+    test::ui(editor).horscroll->setValue(25);
+    test::ui(editor).clear->click();
     warning* dialog = warning::existing();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
 
@@ -154,16 +154,16 @@ void tst_WindowManager::closeRequestOnTheWarningCancels()
     QCOMPARE(dotColor(0), packRgb(9, 9, 9));
     QCOMPARE(dotColor(5), packRgb(0, 80, 0));
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->redslider->value(), 9);
+    QCOMPARE(test::ui(editor).horscroll->value(), 0);
+    QCOMPARE(test::ui(editor).redslider->value(), 9);
     drainEvents();
-    QCOMPARE(test::wrongCells(*editor->leftmain, test::repaintedCell), QStringList());
+    QCOMPARE(test::wrongCells(*test::ui(editor).leftmain, test::repaintedCell), QStringList());
 
     // The editor takes clicks again, and Clear opens a fresh dialog.
-    editor->clear->click();
+    test::ui(editor).clear->click();
     QVERIFY(warning::existing());
     QVERIFY(QTest::qWaitForWindowExposed(warning::existing()));
-    QTest::mouseClick(editor->insta, Qt::LeftButton);
+    QTest::mouseClick(test::ui(editor).insta, Qt::LeftButton);
     QCOMPARE(beeps, 1);
     warning::existing()->proceed->click();
     QCOMPARE(dotColor(0), packRgb(0, 0, 0));
@@ -179,8 +179,8 @@ void tst_WindowManager::closeRequestOnAboutPressesOk_data()
 void tst_WindowManager::closeRequestOnAboutPressesOk()
 {
     QFETCH(bool, independent);
-    editor->horscroll->setValue(50);
-    editor->verscroll->setValue(20);
+    test::ui(editor).horscroll->setValue(50);
+    test::ui(editor).verscroll->setValue(20);
     about* window = independent ? &about::createIndependent() : &about::shared();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QPointer<about> guard(window);
@@ -188,12 +188,12 @@ void tst_WindowManager::closeRequestOnAboutPressesOk()
     QVERIFY(!requestClose(*window));
     QCOMPARE(about::existing(), nullptr);
     QVERIFY(penIsHome());
-    QCOMPARE(editor->horscroll->value(), 0);
-    QCOMPARE(editor->verscroll->value(), 0);
+    QCOMPARE(test::ui(editor).horscroll->value(), 0);
+    QCOMPARE(test::ui(editor).verscroll->value(), 0);
     drainEvents();
     QVERIFY(guard.isNull());
 
-    editor->aboutbutton->click();
+    test::ui(editor).aboutbutton->click();
     QVERIFY(about::existing());
     QVERIFY(about::existing()->isVisible());
     about::existing()->ok->click();
@@ -258,7 +258,7 @@ void tst_WindowManager::growingLeavesTheDesignedSize()
 {
     QFETCH(bool, viewer);
     QFETCH(int, state);
-    if (viewer) editor->view->click();
+    if (viewer) test::ui(editor).view->click();
     platform::Window* window =
         viewer ? static_cast<platform::Window*>(launch3::existing()) : editor;
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -276,9 +276,9 @@ void tst_WindowManager::growingLeavesTheDesignedSize()
 void tst_WindowManager::minimisedEditorComesBackIntact()
 {
     setDot(dotIndexAt(100, 50), 200, 0, 0);
-    editor->horscroll->setValue(100);
-    editor->verscroll->setValue(50);
-    editor->redslider->setValue(120);
+    test::ui(editor).horscroll->setValue(100);
+    test::ui(editor).verscroll->setValue(50);
+    test::ui(editor).redslider->setValue(120);
     drainEvents();
     const QImage picture = editor->content()->grab().toImage();
 
@@ -308,10 +308,10 @@ void tst_WindowManager::dialogsAreTransientForAndOverTheEditor()
     QTRY_COMPARE(editor->pos(), QPoint(120, 80));
     platform::Window* window = nullptr;
     if (dialog == "warning") {
-        editor->clear->click();
+        test::ui(editor).clear->click();
         window = warning::existing();
     } else if (dialog == "about") {
-        editor->aboutbutton->click();
+        test::ui(editor).aboutbutton->click();
         window = about::existing();
     } else {
         window = &about::createIndependent();
@@ -333,7 +333,7 @@ void tst_WindowManager::viewerAndEditorTakeEachOthersPlace()
     editor->move(150, 90);
     QTRY_COMPARE(editor->pos(), QPoint(150, 90));
     const QPoint editorCentre = editor->frameGeometry().center();
-    editor->view->click();
+    test::ui(editor).view->click();
     launch3* viewer = launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QCOMPARE(viewer->frameGeometry().center(), editorCentre);
@@ -351,7 +351,7 @@ void tst_WindowManager::viewerStaysOnTheScreen()
 {
     editor->move(0, 0);
     QTRY_COMPARE(editor->pos(), QPoint(0, 0));
-    editor->view->click();
+    test::ui(editor).view->click();
     launch3* viewer = launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     const QRect screen = viewer->screen()->availableGeometry();
