@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <utility>
+
 namespace tessellux::test {
 
 // A fresh program with its editor shown and both canvases painted; nullptr if the editor
@@ -23,55 +26,47 @@ inline launch2* freshEditor()
 // test works the controls as a person does.
 struct EditorControls {
     explicit EditorControls(const launch2& editor)
-        : StaticText6(control<QLabel>(editor, "StaticText6")),
-          StaticText4(control<QLabel>(editor, "StaticText4")),
-          StaticText1(control<QLabel>(editor, "StaticText1")),
-          StaticText2(control<QLabel>(editor, "StaticText2")),
-          StaticText5(control<QLabel>(editor, "StaticText5")),
-          quit(control<QPushButton>(editor, "quit")),
-          StaticText3(control<QLabel>(editor, "StaticText3")),
-          Save(control<QPushButton>(editor, "Save")),
-          Load(control<QPushButton>(editor, "Load")),
-          clear(control<QPushButton>(editor, "clear")),
-          view(control<QPushButton>(editor, "view")),
-          redrectangle(control<platform::FilledRect>(editor, "redrectangle")),
-          bluerectangle(control<platform::FilledRect>(editor, "bluerectangle")),
-          greenrectangle(control<platform::FilledRect>(editor, "greenrectangle")),
-          insta(control<QPushButton>(editor, "insta")),
-          aboutbutton(control<QPushButton>(editor, "aboutbutton")),
-          horscroll(control<platform::ScrollBar>(editor, "horscroll")),
-          verscroll(control<platform::ScrollBar>(editor, "verscroll")),
-          redslider(control<platform::ScrollBar>(editor, "redslider")),
-          blueslider(control<platform::ScrollBar>(editor, "blueslider")),
-          greenslider(control<platform::ScrollBar>(editor, "greenslider")),
-          currentcanvas(control<platform::Canvas>(editor, "currentcanvas")),
-          leftmain(control<platform::CellCanvas>(editor, "leftmain"))
     {
+        find<QLabel>(editor, {{&StaticText1, "StaticText1"},
+                              {&StaticText2, "StaticText2"},
+                              {&StaticText3, "StaticText3"},
+                              {&StaticText4, "StaticText4"},
+                              {&StaticText5, "StaticText5"},
+                              {&StaticText6, "StaticText6"}});
+        find<QPushButton>(editor, {{&quit, "quit"},
+                                   {&Save, "Save"},
+                                   {&Load, "Load"},
+                                   {&clear, "clear"},
+                                   {&view, "view"},
+                                   {&insta, "insta"},
+                                   {&aboutbutton, "aboutbutton"}});
+        find<platform::FilledRect>(editor, {{&redrectangle, "redrectangle"},
+                                            {&greenrectangle, "greenrectangle"},
+                                            {&bluerectangle, "bluerectangle"}});
+        find<platform::ScrollBar>(editor, {{&horscroll, "horscroll"},
+                                           {&verscroll, "verscroll"},
+                                           {&redslider, "redslider"},
+                                           {&greenslider, "greenslider"},
+                                           {&blueslider, "blueslider"}});
+        currentcanvas = control<platform::Canvas>(editor, "currentcanvas");
+        leftmain = control<platform::CellCanvas>(editor, "leftmain");
     }
 
-    QLabel* StaticText6;
-    QLabel* StaticText4;
-    QLabel* StaticText1;
-    QLabel* StaticText2;
-    QLabel* StaticText5;
-    QPushButton* quit;
-    QLabel* StaticText3;
-    QPushButton* Save;
-    QPushButton* Load;
-    QPushButton* clear;
-    QPushButton* view;
-    platform::FilledRect* redrectangle;
-    platform::FilledRect* bluerectangle;
-    platform::FilledRect* greenrectangle;
-    QPushButton* insta;
-    QPushButton* aboutbutton;
-    platform::ScrollBar* horscroll;
-    platform::ScrollBar* verscroll;
-    platform::ScrollBar* redslider;
-    platform::ScrollBar* blueslider;
-    platform::ScrollBar* greenslider;
+    // The captions, each a coloured word over its black shadow.
+    QLabel *StaticText1, *StaticText2, *StaticText3, *StaticText4, *StaticText5, *StaticText6;
+    QPushButton *quit, *Save, *Load, *clear, *view, *insta, *aboutbutton;
+    platform::FilledRect *redrectangle, *greenrectangle, *bluerectangle;
+    platform::ScrollBar *horscroll, *verscroll, *redslider, *greenslider, *blueslider;
     platform::Canvas* currentcanvas;
     platform::CellCanvas* leftmain;
+
+private:
+    template <class W>
+    static void find(const launch2& editor,
+                     std::initializer_list<std::pair<W**, const char*>> named)
+    {
+        for (const auto& [to, name] : named) *to = control<W>(editor, name);
+    }
 };
 
 inline EditorControls ui(const launch2& editor) { return EditorControls(editor); }
