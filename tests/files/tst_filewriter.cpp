@@ -145,7 +145,7 @@ private:
         if (picture)
             editor->menuBar()->item("FileExportPicture")->trigger();
         else
-            editor->Save->click();
+            test::ui(editor).Save->click();
     }
     static QString failureStart(bool picture, const QString& path)
     {
