@@ -27,10 +27,12 @@ const std::vector<platform::Menu>& programMenus()
              MenuItem{"", "-"},
              MenuItem{"EditCut", "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
              MenuItem{"EditCopy", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-             MenuItem{"EditCopyPicture", "Copy Picture",
-                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
              MenuItem{"EditPaste", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
              MenuItem{"EditSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)},
+             // Apart from the text fields' items, which stay together.
+             MenuItem{"", "-"},
+             MenuItem{"EditCopyPicture", "Copy Picture",
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
              MenuItem{"AppleAboutTessellux", "About Tessellux!"},
          }},
     };

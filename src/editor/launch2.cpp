@@ -100,7 +100,7 @@ void launch2::bindHandlers()
     leftmain->onPaint([this] { gridRepaint(); });
     currentcanvas->onPaint([this] { swatchRepaint(); });
 
-    leftmain->onPointing({.pressed = [this](GridCell cell) { strokePressed(cell); },
+    leftmain->onPointing({.pressed = [this](GridCell cell, bool erasing) { strokePressed(cell, erasing); },
                           .dragged = [this](GridCell cell) { strokeDragged(cell); },
                           .released = [this] { stroke_.reset(); }});
     for (platform::ScrollBar* bar : {horscroll, verscroll})

@@ -92,14 +92,17 @@ private:
                     platform::FilledRect& levelBar);
 
     // Drawing with the mouse, and Shift+arrow on a pen bar: the pen goes where the bars would
-    // take it, and the carried colour goes in through the sliders.
+    // take it, and the carried colour goes in through the sliders. A stroke paints nothing
+    // until the pointer leaves the pressed cell, so a click only moves the pen (the left
+    // button) or does nothing (the right).
     struct Stroke {
         Rgb carried;
         GridCell last;
+        bool painting = false;
     };
     void movePenTo(GridCell cell);
     void paintThroughSliders(Rgb color);
-    void strokePressed(GridCell cell);
+    void strokePressed(GridCell cell, bool erasing);
     void strokeDragged(GridCell to);
     void penStepped(int columns, int rows);
 

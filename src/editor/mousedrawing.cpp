@@ -16,16 +16,23 @@ void launch2::paintThroughSliders(Rgb color)
     blueslider->setValue(int(color & 0xff));
 }
 
-void launch2::strokePressed(GridCell cell)
+void launch2::strokePressed(GridCell cell, bool erasing)
 {
-    stroke_ = Stroke{dotColor(dotIndexAt(cell.column * dotSize, cell.row * dotSize)), cell};
-    movePenTo(cell);
+    // The colour the user sees is the one a drag lays down: the swatch's, before the press
+    // moves the pen and the swatch shows the pressed dot instead.
+    stroke_ = Stroke{erasing ? packRgb(0, 0, 0) : swatchColor_, cell};
+    if (!erasing) movePenTo(cell);
 }
 
 void launch2::strokeDragged(GridCell to)
 {
     if (!stroke_) return;
     const Rgb carried = stroke_->carried;
+    if (!stroke_->painting) {
+        stroke_->painting = true;
+        movePenTo(stroke_->last);
+        paintThroughSliders(carried);
+    }
     const std::vector<GridCell> line = cellLine(stroke_->last, to);
     stroke_->last = to;
     // The line's first cell was painted by the step before; the cells off the grid, where the

@@ -9,15 +9,17 @@ class QMouseEvent;
 
 namespace tessellux::platform {
 
-// A canvas the user points at, cell by cell, with the left button: it reports a press on a
-// cell of the grid, each new cell the held pointer drags over, and the release. Moving the
-// pen and painting are for whoever listens.
+// A canvas the user points at, cell by cell, with the left button or the right: it reports a
+// press on a cell of the grid and which button made it, each new cell the held pointer drags
+// over, and the release. Moving the pen and painting are for whoever listens. It offers no
+// context menu, so a right press is only ever a press.
 class CellCanvas : public Canvas {
     Q_OBJECT
 
 public:
     struct Pointing {
-        std::function<void(GridCell)> pressed;
+        // The right button's press, which erases, reports erasing.
+        std::function<void(GridCell, bool erasing)> pressed;
         // Off the grid too: the pointer stays grabbed past the canvas's edge.
         std::function<void(GridCell)> dragged;
         std::function<void()> released;
@@ -33,8 +35,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void endStroke();
+
     Pointing pointing_;
-    bool stroking_ = false;
+    // The button the stroke under way was begun with, or none.
+    Qt::MouseButton stroking_ = Qt::NoButton;
     GridCell last_{};
 };
 

@@ -1,6 +1,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
+#include "platform/modality.h"
 #include "pointersupport.h"
 
 #include <QAction>
@@ -57,6 +58,8 @@ private slots:
     void dragPaintsTheCellsThePointerCrosses();
     void carriedColorGoesInThroughTheSliders_data();
     void carriedColorGoesInThroughTheSliders();
+    void dragPaintsTheColorTheSwatchShowed_data();
+    void dragPaintsTheColorTheSwatchShowed();
     void shiftArrowCarriesTheColorOfTheDotItLeaves_data();
     void shiftArrowCarriesTheColorOfTheDotItLeaves();
     void pointerOverTheDrawingIsACrosshair();
@@ -222,7 +225,12 @@ void tst_MouseDrawing::dragPaintsTheCellsThePointerCrosses()
     const GridCell pressed = cellAtPoint(words[0].toDouble(), words[1].toDouble());
     setDot(pressed.column + rowStride * pressed.row, 10, 200, 30);
     editor->askForGridRepaint();
+    test::ui(editor).currentcanvas->requestHandlerRepaint();
     drainEvents();
+    // A click picks the pressed dot's colour up; the drag that follows lays it down.
+    const QString click = script.section(';', 0, 0).trimmed().section(' ', 1);
+    test::runPointerScript(*test::ui(editor).leftmain, "press " + click + "; release " + click);
+    QCOMPARE(test::ui(editor).currentcanvas->pixel(80, 15), carried);
     test::runPointerScript(*test::ui(editor).leftmain, script);
     QCOMPARE(planePicture(carried), painted);
     verifyCarried(carried, pen, markerShows);
@@ -258,12 +266,125 @@ void tst_MouseDrawing::carriedColorGoesInThroughTheSliders()
         connect(slider, &QAbstractSlider::valueChanged, this, [&handlers, slider] {
             if (sketch().dotIndex == dotIndexAt(20, 15)) handlers << slider->objectName();
         });
-    test::runPointerScript(*ui.leftmain, "press 17,17; move 22,17; release 22,17");
+    test::runPointerScript(*test::ui(editor).leftmain,
+                           "press 17,17; release 17,17; press 17,17; move 22,17; release 22,17");
     QCOMPARE(
         QList<int>({sketch().redPlane[into], sketch().greenPlane[into], sketch().bluePlane[into]}),
         stored);
     QVERIFY(!handlers.isEmpty());
     verifyCarried(packRgb(source[0], source[1], source[2]), {20, 15}, false);
+}
+
+void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("painted");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QPoint>("pen");
+    // Before each row the pen is at (50, 50) on dot 10,10, and every dot has a colour of its own.
+    QTest::newRow("slider-mixed colour, then a drag elsewhere")
+        << "mix 200,10,0"
+        << "press 102,102; move 107,102; move 117,102; release 117,102"
+        << "mixed" << "10,10 20,20 21,20 22,20 23,20" << QPoint(115, 100);
+    QTest::newRow("the Red slider raised, then a fast drag")
+        << "mix 255,-1,-1"
+        << "press 2,2; move 12,12; release 12,12"
+        << "mixed" << "10,10 0,0 1,1 2,2" << QPoint(10, 10);
+    QTest::newRow("a click picks up, a drag elsewhere lays it down")
+        << "click 62,62"
+        << "press 102,102; move 102,117; release 102,117"
+        << "picked" << "12,12 20,20 20,21 20,22 20,23" << QPoint(100, 115);
+    QTest::newRow("a click on the pen's own dot, then a drag from there")
+        << "click 52,52"
+        << "press 52,52; move 62,52; release 62,52"
+        << "picked" << "10,10 11,10 12,10" << QPoint(60, 50);
+    QTest::newRow("right drag erases, diagonally without gaps")
+        << ""
+        << "right 102,102; rightmove 117,117; rightrelease 117,117"
+        << "black" << "20,20 21,21 22,22 23,23" << QPoint(115, 115);
+    QTest::newRow("right drag after a mix still erases")
+        << "mix 200,10,0"
+        << "right 102,102; rightmove 107,102; rightrelease 107,102"
+        << "black" << "20,20 21,20" << QPoint(105, 100);
+    QTest::newRow("a right click only") << ""
+                                       << "right 102,102; rightrelease 102,102"
+                                       << "nothing" << "" << QPoint(50, 50);
+    QTest::newRow("a drag under a modal window")
+        << "modal"
+        << "press 102,102; move 117,102; release 117,102"
+        << "nothing" << "" << QPoint(50, 50);
+    QTest::newRow("a right drag under a modal window")
+        << "modal"
+        << "right 102,102; rightmove 117,102; rightrelease 117,102"
+        << "nothing" << "" << QPoint(50, 50);
+}
+
+void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, script);
+    QFETCH(QString, painted);
+    QFETCH(QString, cells);
+    QFETCH(QPoint, pen);
+    // Every colour differs from black, from the marker and from every other dot's.
+    for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, i / 256, 9);
+    editor->askForGridRepaint();
+    drainEvents();
+    movePenWithTheBars(50, 50);
+
+    const QString step = before.section(' ', 0, 0);
+    const QStringList values = before.section(' ', 1).split(',');
+    Rgb carried = black;
+    std::unique_ptr<platform::Window> modal;
+    int beeps = 0;
+    if (step == "mix") {
+        // As the user drags each slider: its handler stores the value into the pen's dot.
+        test::ui(editor).redslider->setValue(values[0].toInt());
+        test::ui(editor).greenslider->setValue(values[1].toInt());
+        test::ui(editor).blueslider->setValue(values[2].toInt());
+        carried = dotColor(dotIndexAt(50, 50));
+    } else if (step == "click") {
+        test::runPointerScript(*test::ui(editor).leftmain,
+                               "press " + values.join(',') + "; release " + values.join(','));
+        const GridCell at = cellAtPoint(values[0].toDouble(), values[1].toDouble());
+        carried = dotColor(at.column + rowStride * at.row);
+    } else if (step == "modal") {
+        platform::setBeepHandler([&beeps] { ++beeps; });
+        modal = std::make_unique<platform::Window>(platform::Window::Frame{
+            .title = "modal", .contentSize = {100, 50}, .kind = platform::Window::Kind::ModalDialog});
+        modal->open();
+        QVERIFY(QTest::qWaitForWindowExposed(modal.get()));
+    }
+    if (painted == "black") carried = black;
+    if (painted == "picked" || painted == "mixed")
+        QCOMPARE(test::ui(editor).currentcanvas->pixel(80, 15), carried);
+    const QPoint penBefore(sketch().penX, sketch().penY);
+    SketchState drawingBefore = sketch();
+    const QImage screenBefore = test::ui(editor).leftmain->image();
+
+    test::runPointerScript(*test::ui(editor).leftmain, script);
+
+    platform::setBeepHandler({});
+    if (painted == "nothing") {
+        QCOMPARE(QPoint(sketch().penX, sketch().penY), penBefore);
+        QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);
+        for (int i = 0; i <= lastDot; ++i)
+            QCOMPARE(dotColor(i), packRgb(drawingBefore.redPlane[i], drawingBefore.greenPlane[i],
+                                          drawingBefore.bluePlane[i]));
+        QCOMPARE(test::ui(editor).leftmain->image(), screenBefore);
+        if (modal) QCOMPARE(beeps, 1);
+        return;
+    }
+    QStringList expected = cells.split(' ');
+    QStringList found;
+    for (int r = 0; r < gridSide; ++r)
+        for (int c = 0; c < gridSide; ++c)
+            if (dotColor(c + rowStride * r) == carried) found << QString("%1,%2").arg(c).arg(r);
+    expected.sort();
+    found.sort();
+    QCOMPARE(found, expected);
+    verifyCarried(carried, pen, false);
 }
 
 void tst_MouseDrawing::shiftArrowCarriesTheColorOfTheDotItLeaves_data()

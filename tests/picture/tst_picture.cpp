@@ -415,8 +415,8 @@ void tst_Picture::editorMenusOfferTheNewItems()
     QCOMPARE(items,
              QStringList({"FileSaveData Ctrl+S", "FileLoadData Ctrl+O", "FileExportPicture Ctrl+E",
                           "-", "FileQuit Ctrl+Q", "EditUndo Ctrl+Z", "-", "EditCut Ctrl+X",
-                          "EditCopy Ctrl+C", "EditCopyPicture Ctrl+Shift+C", "EditPaste Ctrl+V",
-                          "EditSelectAll Ctrl+A", "AppleAboutTessellux "}));
+                          "EditCopy Ctrl+C", "EditPaste Ctrl+V", "EditSelectAll Ctrl+A", "-",
+                          "EditCopyPicture Ctrl+Shift+C", "AppleAboutTessellux "}));
     QCOMPARE(menus.item("FileSaveData")->text(), QString("Save Data…"));
     QCOMPARE(menus.item("FileLoadData")->text(), QString("Load Data…"));
     QCOMPARE(menus.item("FileExportPicture")->text(), QString("Export Picture…"));

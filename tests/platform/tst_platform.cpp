@@ -156,6 +156,7 @@ private slots:
     void cellCanvasReportsCells_data();
     void cellCanvasReportsCells();
     void cellCanvasShowsACrosshair();
+    void cellCanvasOffersNoContextMenu();
     void shiftedArrowsReachTheirHandler_data();
     void shiftedArrowsReachTheirHandler();
 
@@ -426,8 +427,14 @@ void tst_Platform::cellCanvasReportsCells_data()
     QTest::newRow("press off the grid starts nothing")
         << "press 200,5; move 100,5; release 100,5; press -1,5; move 3,5; release 3,5"
         << "";
-    QTest::newRow("right button draws nothing") << "right 50,50; move 60,60"
-                                                << "";
+    QTest::newRow("the right button's stroke erases")
+        << "right 50,50; rightmove 60,60; rightmove 62,60; rightrelease 62,60"
+        << "erasing 10,10; dragged 12,12; released";
+    QTest::newRow("a move without the stroke's button ends it")
+        << "right 50,50; move 60,60; move 70,70" << "erasing 10,10; released";
+    QTest::newRow("the other button during a stroke starts none")
+        << "press 10,10; right 30,30; move 30,30; rightrelease 30,30; release 30,30"
+        << "pressed 2,2; dragged 6,6; released";
     QTest::newRow("moves after the release report nothing") << "press 0,0; release 0,0; move 60,60"
                                                             << "pressed 0,0; released";
 }
@@ -439,7 +446,10 @@ void tst_Platform::cellCanvasReportsCells()
     CellCanvas canvas(nullptr, "cells", {0, 0, 200, 200});
     QStringList log;
     auto text = [](GridCell cell) { return QString("%1,%2").arg(cell.column).arg(cell.row); };
-    canvas.onPointing({.pressed = [&](GridCell cell) { log << "pressed " + text(cell); },
+    canvas.onPointing({.pressed =
+                           [&](GridCell cell, bool erasing) {
+                               log << (erasing ? "erasing " : "pressed ") + text(cell);
+                           },
                        .dragged = [&](GridCell cell) { log << "dragged " + text(cell); },
                        .released = [&] { log << "released"; }});
     test::runPointerScript(canvas, script);
@@ -452,6 +462,38 @@ void tst_Platform::cellCanvasShowsACrosshair()
     const Canvas plain(nullptr, "plain", {0, 0, 200, 200});
     QCOMPARE(cells.cursor().shape(), Qt::CrossCursor);
     QCOMPARE(plain.cursor().shape(), Qt::ArrowCursor);
+}
+
+void tst_Platform::cellCanvasOffersNoContextMenu()
+{
+    // Inside a parent that would answer any request that reached it with a menu.
+    QWidget parent;
+    parent.setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menus(&parent, &QWidget::customContextMenuRequested);
+    parent.resize(300, 300);
+    CellCanvas canvas(&parent, "cells", {0, 0, 200, 200});
+    QStringList log;
+    canvas.onPointing({.pressed = [&](GridCell, bool erasing) { log << (erasing ? "erasing" : "pressed"); },
+                       .released = [&] { log << "released"; }});
+    int requests = 0;
+    struct RequestCounter : QObject {
+        int& count;
+        explicit RequestCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ContextMenu) ++count;
+            return false;
+        }
+    } counter(requests);
+    parent.installEventFilter(&counter);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    // Through the window, as the system delivers it, which is where context menus are asked.
+    QTest::mouseClick(parent.windowHandle(), Qt::RightButton, {}, QPoint(50, 50));
+    drainEvents();
+    QCOMPARE(log, QStringList({"erasing", "released"}));
+    QCOMPARE(requests, 0);
+    QCOMPARE(menus.count(), 0);
 }
 
 void tst_Platform::shiftedArrowsReachTheirHandler_data()

@@ -11,7 +11,8 @@ namespace tessellux::test {
 
 // Works a widget with the mouse as a script says, steps separated by ";": "press 12,3" and
 // "release 12,3" for the left button, "move 17,3" with it held, "right 12,3" for a press of
-// the right button. Points may have fractions. The events go through the application, so its
+// the right button, "rightmove 17,3" with it held and "rightrelease 17,3". Points may have
+// fractions. The events go through the application, so its
 // event filters see them as they see real input.
 inline void runPointerScript(QWidget& widget, const QString& script)
 {
@@ -34,6 +35,12 @@ inline void runPointerScript(QWidget& widget, const QString& script)
             type = QEvent::MouseButtonPress;
             button = Qt::RightButton;
             held = Qt::RightButton;
+        } else if (what == "rightmove") {
+            held = Qt::RightButton;
+        } else if (what == "rightrelease") {
+            type = QEvent::MouseButtonRelease;
+            button = Qt::RightButton;
+            held = Qt::NoButton;
         }
         QMouseEvent event(type, at, widget.mapToGlobal(at), button, held, {});
         QApplication::sendEvent(&widget, &event);
