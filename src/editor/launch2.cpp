@@ -100,9 +100,10 @@ void launch2::bindHandlers()
     leftmain->onPaint([this] { gridRepaint(); });
     currentcanvas->onPaint([this] { swatchRepaint(); });
 
-    leftmain->onPointing({.pressed = [this](GridCell cell, bool erasing) { strokePressed(cell, erasing); },
-                          .dragged = [this](GridCell cell) { strokeDragged(cell); },
-                          .released = [this] { stroke_.reset(); }});
+    leftmain->onPointing(
+        {.pressed = [this](GridCell cell, bool erasing) { strokePressed(cell, erasing); },
+         .dragged = [this](GridCell cell) { strokeDragged(cell); },
+         .released = [this] { stroke_.reset(); }});
     for (platform::ScrollBar* bar : {horscroll, verscroll})
         bar->onShiftedArrow([this](int columns, int rows) { penStepped(columns, rows); });
 }

@@ -286,38 +286,46 @@ void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed_data()
     QTest::newRow("slider-mixed colour, then a drag elsewhere")
         << "mix 200,10,0"
         << "press 102,102; move 107,102; move 117,102; release 117,102"
-        << "mixed" << "10,10 20,20 21,20 22,20 23,20" << QPoint(115, 100);
+        << "mixed"
+        << "10,10 20,20 21,20 22,20 23,20" << QPoint(115, 100);
     QTest::newRow("the Red slider raised, then a fast drag")
         << "mix 255,-1,-1"
         << "press 2,2; move 12,12; release 12,12"
-        << "mixed" << "10,10 0,0 1,1 2,2" << QPoint(10, 10);
+        << "mixed"
+        << "10,10 0,0 1,1 2,2" << QPoint(10, 10);
     QTest::newRow("a click picks up, a drag elsewhere lays it down")
         << "click 62,62"
         << "press 102,102; move 102,117; release 102,117"
-        << "picked" << "12,12 20,20 20,21 20,22 20,23" << QPoint(100, 115);
+        << "picked"
+        << "12,12 20,20 20,21 20,22 20,23" << QPoint(100, 115);
     QTest::newRow("a click on the pen's own dot, then a drag from there")
         << "click 52,52"
         << "press 52,52; move 62,52; release 62,52"
-        << "picked" << "10,10 11,10 12,10" << QPoint(60, 50);
+        << "picked"
+        << "10,10 11,10 12,10" << QPoint(60, 50);
     QTest::newRow("right drag erases, diagonally without gaps")
         << ""
         << "right 102,102; rightmove 117,117; rightrelease 117,117"
-        << "black" << "20,20 21,21 22,22 23,23" << QPoint(115, 115);
+        << "black"
+        << "20,20 21,21 22,22 23,23" << QPoint(115, 115);
     QTest::newRow("right drag after a mix still erases")
         << "mix 200,10,0"
         << "right 102,102; rightmove 107,102; rightrelease 107,102"
-        << "black" << "20,20 21,20" << QPoint(105, 100);
+        << "black"
+        << "20,20 21,20" << QPoint(105, 100);
     QTest::newRow("a right click only") << ""
-                                       << "right 102,102; rightrelease 102,102"
-                                       << "nothing" << "" << QPoint(50, 50);
-    QTest::newRow("a drag under a modal window")
-        << "modal"
-        << "press 102,102; move 117,102; release 117,102"
-        << "nothing" << "" << QPoint(50, 50);
+                                        << "right 102,102; rightrelease 102,102"
+                                        << "nothing"
+                                        << "" << QPoint(50, 50);
+    QTest::newRow("a drag under a modal window") << "modal"
+                                                 << "press 102,102; move 117,102; release 117,102"
+                                                 << "nothing"
+                                                 << "" << QPoint(50, 50);
     QTest::newRow("a right drag under a modal window")
         << "modal"
         << "right 102,102; rightmove 117,102; rightrelease 117,102"
-        << "nothing" << "" << QPoint(50, 50);
+        << "nothing"
+        << "" << QPoint(50, 50);
 }
 
 void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
@@ -351,8 +359,10 @@ void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
         carried = dotColor(at.column + rowStride * at.row);
     } else if (step == "modal") {
         platform::setBeepHandler([&beeps] { ++beeps; });
-        modal = std::make_unique<platform::Window>(platform::Window::Frame{
-            .title = "modal", .contentSize = {100, 50}, .kind = platform::Window::Kind::ModalDialog});
+        modal = std::make_unique<platform::Window>(
+            platform::Window::Frame{.title = "modal",
+                                    .contentSize = {100, 50},
+                                    .kind = platform::Window::Kind::ModalDialog});
         modal->open();
         QVERIFY(QTest::qWaitForWindowExposed(modal.get()));
     }

@@ -431,7 +431,8 @@ void tst_Platform::cellCanvasReportsCells_data()
         << "right 50,50; rightmove 60,60; rightmove 62,60; rightrelease 62,60"
         << "erasing 10,10; dragged 12,12; released";
     QTest::newRow("a move without the stroke's button ends it")
-        << "right 50,50; move 60,60; move 70,70" << "erasing 10,10; released";
+        << "right 50,50; move 60,60; move 70,70"
+        << "erasing 10,10; released";
     QTest::newRow("the other button during a stroke starts none")
         << "press 10,10; right 30,30; move 30,30; rightrelease 30,30; release 30,30"
         << "pressed 2,2; dragged 6,6; released";
@@ -446,12 +447,11 @@ void tst_Platform::cellCanvasReportsCells()
     CellCanvas canvas(nullptr, "cells", {0, 0, 200, 200});
     QStringList log;
     auto text = [](GridCell cell) { return QString("%1,%2").arg(cell.column).arg(cell.row); };
-    canvas.onPointing({.pressed =
-                           [&](GridCell cell, bool erasing) {
-                               log << (erasing ? "erasing " : "pressed ") + text(cell);
-                           },
-                       .dragged = [&](GridCell cell) { log << "dragged " + text(cell); },
-                       .released = [&] { log << "released"; }});
+    canvas.onPointing(
+        {.pressed = [&](GridCell cell,
+                        bool erasing) { log << (erasing ? "erasing " : "pressed ") + text(cell); },
+         .dragged = [&](GridCell cell) { log << "dragged " + text(cell); },
+         .released = [&] { log << "released"; }});
     test::runPointerScript(canvas, script);
     QCOMPARE(log.join("; "), reported);
 }
@@ -473,8 +473,9 @@ void tst_Platform::cellCanvasOffersNoContextMenu()
     parent.resize(300, 300);
     CellCanvas canvas(&parent, "cells", {0, 0, 200, 200});
     QStringList log;
-    canvas.onPointing({.pressed = [&](GridCell, bool erasing) { log << (erasing ? "erasing" : "pressed"); },
-                       .released = [&] { log << "released"; }});
+    canvas.onPointing(
+        {.pressed = [&](GridCell, bool erasing) { log << (erasing ? "erasing" : "pressed"); },
+         .released = [&] { log << "released"; }});
     int requests = 0;
     struct RequestCounter : QObject {
         int& count;
