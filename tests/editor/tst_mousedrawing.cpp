@@ -17,6 +17,7 @@ using test::wrongCells;
 
 namespace {
 
+constexpr Rgb black = 0x000000;
 constexpr Rgb red = 0xff0000;
 
 // The drawing as text, one string a row: X where a dot has the colour, _ elsewhere.
