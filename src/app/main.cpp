@@ -14,6 +14,8 @@
 int main(int argc, char* argv[])
 {
     using namespace tessellux;
+    // First of all: a desktop may end the program while it is still starting.
+    platform::catchTerminationSignals();
     // As QApplication will set it: the start-up thread reads Xlib's tables for this locale.
     std::setlocale(LC_ALL, "");
     FontSetUp fonts;

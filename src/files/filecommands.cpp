@@ -71,7 +71,9 @@ void reportLoadFailure(launch2& editor, const QString& path, const QString& reas
 
 void saveData(launch2& editor)
 {
-    QDir().mkdir(QDir(platform::programFolder()).filePath("Data"));
+    // Beside a program run from its build or a copy of its own; never in a system folder.
+    if (!platform::isInstalledFolder(platform::programFolder()))
+        QDir().mkdir(QDir(platform::programFolder()).filePath("Data"));
     const platform::SaveDialog dialog{.title = saveTitle,
                                       .filter = drawingFileType,
                                       .folder = platform::dialogFolder(),

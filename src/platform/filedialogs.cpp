@@ -1,10 +1,16 @@
 #include "files.h"
 
+#include "namelimits.h"
+#include "nameonlyicons.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace tessellux::platform {
 
@@ -18,11 +24,13 @@ public:
         : QFileDialog(parent, dialog.title, dialog.folder, dialog.filter)
     {
         setOption(QFileDialog::DontUseNativeDialog);
+        setIconProvider(&nameOnlyIcons());
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         // A name typed without an extension gets the proposed name's, as on every desktop.
         setDefaultSuffix(QFileInfo(dialog.proposedName).suffix());
         selectFile(dialog.proposedName);
+        explainLengthProblems(*this);
     }
 
     void accept() override
@@ -30,6 +38,10 @@ public:
         const QStringList chosen = selectedFiles();
         if (!chosen.isEmpty()) {
             const QFileInfo file(chosen.first());
+            if (const std::optional<QString> problem = lengthProblem(file.absoluteFilePath())) {
+                QMessageBox::warning(this, windowTitle(), *problem);
+                return;
+            }
             if (!file.isDir() && !file.absoluteDir().exists()) {
                 QMessageBox::warning(this, windowTitle(),
                                      QString("%1\nThe folder does not exist.\nChoose a folder "
@@ -68,6 +80,7 @@ public:
     {
         QFileDialog dialog(parent, request.title, request.folder, request.filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&nameOnlyIcons());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return chosenFile(dialog);
@@ -96,7 +109,16 @@ QString dialogFolder()
 {
     // A folder removed since would leave Qt to pick one, perhaps the program's own.
     return !rememberedFolder.isEmpty() && QDir(rememberedFolder).exists() ? rememberedFolder
-                                                                          : QDir::homePath();
+                                                                          : homeFolder();
+}
+
+QString homeFolder()
+{
+    // Qt's answer without HOME is the root folder; the password database still knows.
+    if (!qEnvironmentVariableIsEmpty("HOME")) return QDir::homePath();
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir && *user->pw_dir ? QFile::decodeName(user->pw_dir)
+                                                 : QDir::rootPath();
 }
 
 void rememberDialogFolder(const QString& chosenFile)

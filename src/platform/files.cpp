@@ -3,7 +3,9 @@
 #include "systemreason.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +29,13 @@ QString programFolder()
 }
 
 void setProgramFolder(const QString& folder) { programFolderOverride = folder; }
+
+bool isInstalledFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString name = QFileInfo(path).fileName();
+    return name == "bin" || name == "sbin" || path.startsWith("/usr/") || path.startsWith("/opt/");
+}
 
 void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit = limit; }
 

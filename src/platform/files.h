@@ -52,9 +52,17 @@ QString dialogFolder();
 // Remembers the folder of a chosen file; an empty path forgets it.
 void rememberDialogFolder(const QString& chosenFile);
 
+// The user's home: HOME, or without it the password database's, as a login sets it.
+QString homeFolder();
+
 // The folder that holds the program; tests point it elsewhere.
 QString programFolder();
 void setProgramFolder(const QString& folder);
+
+// Whether the program's folder is one an installation put it in, where it must make nothing:
+// a folder named bin or sbin (/usr/bin, /usr/local/bin, ~/.local/bin), or any folder under /usr
+// or /opt. A program run from its build or from a copy in a folder of its own is not installed.
+bool isInstalledFolder(const QString& folder);
 
 class InputFile;
 

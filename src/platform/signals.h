@@ -9,4 +9,9 @@ namespace tessellux::platform {
 // before the program does. Call once, after the application object exists.
 void quitOnTerminationSignals();
 
+// The first half of it, for the very start of the program, before anything that takes time:
+// a signal from then on is kept and acted on once the event loop runs, instead of ending the
+// program at once with the signal's status.
+void catchTerminationSignals();
+
 }  // namespace tessellux::platform

@@ -4,6 +4,7 @@
 
 #include "virtualdisplay.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -98,6 +99,7 @@ private slots:
     void weaveIsSeenBeingDrawn();
     void terminationSignalEndsLikeQuit_data();
     void terminationSignalEndsLikeQuit();
+    void signalWhileStartingEndsLikeQuit();
     void displayBelowSixteenBitsIsRefused();
 };
 
@@ -206,6 +208,28 @@ void tst_E2EXServer::terminationSignalEndsLikeQuit()
         QCOMPARE(program.process.state(), QProcess::Running);
     }
     ::kill(pid_t(program.process.processId()), signal);
+    QVERIFY2(program.endsWithStatus(0), qPrintable(QString("exit status %1, %2")
+                                                       .arg(program.process.exitCode())
+                                                       .arg(program.process.exitStatus())));
+}
+
+// The handlers come first in the program, before the display is opened: a signal from the
+// moment the program catches it ends it as Quit does, not with the signal's own status.
+void tst_E2EXServer::signalWhileStartingEndsLikeQuit()
+{
+    RunningProgram program;
+    QVERIFY2(program.start(), "Xvfb or the program did not start");
+    const QString status = QString("/proc/%1/status").arg(program.process.processId());
+    const auto caught = [&] {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+        return false;
+    };
+    QVERIFY2(waitUntil(caught, std::chrono::milliseconds(5000)), "SIGTERM was never caught");
+    ::kill(pid_t(program.process.processId()), SIGTERM);
     QVERIFY2(program.endsWithStatus(0), qPrintable(QString("exit status %1, %2")
                                                        .arg(program.process.exitCode())
                                                        .arg(program.process.exitStatus())));

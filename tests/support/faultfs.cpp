@@ -3,7 +3,8 @@
 //   fsync   fsync fails with EIO             close   close (flush) fails with EIO
 //   nospace fsync fails with ENOSPC          write   writes past 4096 bytes fail with EIO
 // And a file named "never-answers" answers no open or read at all until the file system ends,
-// as a hung network server or a stuck device does.
+// as a hung network server or a stuck device does; each time it is asked leaves a line in
+// "<control file>.asked".
 // Usage: faultfs <backing folder> <control file> <mount point>
 
 #define FUSE_USE_VERSION 31
@@ -42,8 +43,13 @@ bool neverAnswers(const char* path)
     return name && std::strcmp(name + 1, "never-answers") == 0;
 }
 
+// Each open or read of it leaves a line in "<control file>.asked", for the test to see.
 void waitForever()
 {
+    if (FILE* asked = std::fopen((control + ".asked").c_str(), "a")) {
+        std::fputs("asked\n", asked);
+        std::fclose(asked);
+    }
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -78,6 +79,7 @@ public:
         process_.start(FAULTFS_BINARY,
                        {root_.filePath("backing"), root_.filePath("control"), path()});
         if (!process_.waitForStarted()) return;
+        pid_ = pid_t(process_.processId());
         // Mounted once the folder is on another device.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline &&
@@ -103,6 +105,13 @@ public:
     bool mounted() const { return mounted_; }
     QString path() const { return root_.filePath("mount"); }
     QString filePath(const QString& name) const { return path() + '/' + name; }
+    // How often the file named "never-answers" was opened or read.
+    int timesAsked() const { return int(contents(root_.filePath("control.asked")).count('\n')); }
+    // From any thread: ends the file system, so that whatever waits on it is let go.
+    void abort() const
+    {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+    }
     void fail(const QByteArray& what)
     {
         QFile control(root_.filePath("control"));
@@ -110,6 +119,11 @@ public:
     }
 
 private:
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static dev_t deviceOf(const QString& path)
     {
         struct stat status {};
@@ -119,6 +133,7 @@ private:
 
     QTemporaryDir root_;
     QProcess process_;
+    pid_t pid_ = 0;
     bool mounted_ = false;
 };
 
