@@ -38,13 +38,15 @@ void explainLengthProblems(QFileDialog& dialog)
     problem->setWordWrap(true);
     problem->hide();
     grid->addWidget(problem, grid->rowCount(), 0, 1, grid->columnCount());
-    QObject::connect(name, &QLineEdit::textChanged, problem, [&dialog, problem](const QString& typed) {
-        const QString path =
-            typed.isEmpty() ? QString() : QDir(dialog.directory().absolutePath()).absoluteFilePath(typed);
-        const std::optional<QString> text = path.isEmpty() ? std::nullopt : lengthProblem(path);
-        problem->setText(text.value_or(QString()));
-        problem->setVisible(text.has_value());
-    });
+    QObject::connect(
+        name, &QLineEdit::textChanged, problem, [&dialog, problem](const QString& typed) {
+            const QString path =
+                typed.isEmpty() ? QString()
+                                : QDir(dialog.directory().absolutePath()).absoluteFilePath(typed);
+            const std::optional<QString> text = path.isEmpty() ? std::nullopt : lengthProblem(path);
+            problem->setText(text.value_or(QString()));
+            problem->setVisible(text.has_value());
+        });
 }
 
 }  // namespace tessellux::platform

@@ -32,13 +32,13 @@ public:
     QIcon icon(IconType type) const override
     {
         switch (type) {
-        case Computer: return computer_;
-        case Desktop: return desktop_;
-        case Trashcan: return trash_;
-        case Network: return network_;
-        case Drive: return drive_;
-        case Folder: return folder_;
-        case File: return file_;
+            case Computer: return computer_;
+            case Desktop: return desktop_;
+            case Trashcan: return trash_;
+            case Network: return network_;
+            case Drive: return drive_;
+            case Folder: return folder_;
+            case File: return file_;
         }
         return file_;
     }

@@ -55,7 +55,7 @@ void tst_FilePlaces::dataFolderOnlyBesideAProgramNotInstalled()
     platform::setFileDialogs(&dialogs);
     launch2* editor = test::freshProgramEditor();
     QVERIFY(editor);
-    editor->Save->click();
+    test::ui(editor).Save->click();
     platform::setFileDialogs(nullptr);
     platform::setProgramFolder({});
     QCOMPARE(QDir(folder).exists("Data"), madeThere);
@@ -114,8 +114,10 @@ void tst_FilePlaces::tooLongANameIsExplained()
             if (problem->isVisible()) shown += " and still shown at 255";
         dialog->reject();
     });
-    platform::fileDialogs().saveLocation(
-        nullptr, {.title = "Save Data", .filter = "text (*)", .folder = folder.path(), .proposedName = "Data"});
+    platform::fileDialogs().saveLocation(nullptr, {.title = "Save Data",
+                                                   .filter = "text (*)",
+                                                   .folder = folder.path(),
+                                                   .proposedName = "Data"});
     QVERIFY(saveButtonOff);
     QCOMPARE(shown, QString("The name is 256 bytes long; a name may have at most 255."));
 }
@@ -140,8 +142,10 @@ void tst_FilePlaces::tooLongAPathIsExplained()
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    platform::fileDialogs().saveLocation(
-        nullptr, {.title = "Save Data", .filter = "text (*)", .folder = folder.path(), .proposedName = "Data"});
+    platform::fileDialogs().saveLocation(nullptr, {.title = "Save Data",
+                                                   .filter = "text (*)",
+                                                   .folder = folder.path(),
+                                                   .proposedName = "Data"});
     QCOMPARE(warning, QString("The path is %1 bytes long; a path may have at most 4095.")
                           .arg(QFile::encodeName(path).size()));
 }

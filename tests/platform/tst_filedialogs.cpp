@@ -33,7 +33,8 @@ public:
               fired = true;
               // Again and again, for whatever waits next.
               do rescue();
-              while (!released_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; }));
+              while (!released_.wait_for(lock, std::chrono::milliseconds(100),
+                                         [this] { return done_; }));
           })
     {
     }
@@ -64,9 +65,8 @@ qint64 longestStall(bool save, const QString& folder, const QString& typed)
     QElapsedTimer sinceTick;
     QTimer ticks;
     ticks.setInterval(20);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-    });
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longest = std::max(longest, sinceTick.restart()); });
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
@@ -79,10 +79,9 @@ qint64 longestStall(bool save, const QString& folder, const QString& typed)
         QTimer::singleShot(1500, dialog, &QDialog::reject);
     });
     if (save)
-        platform::fileDialogs().saveLocation(nullptr, {.title = "Save Data",
-                                                       .filter = "text (*)",
-                                                       .folder = folder,
-                                                       .proposedName = "Data"});
+        platform::fileDialogs().saveLocation(
+            nullptr,
+            {.title = "Save Data", .filter = "text (*)", .folder = folder, .proposedName = "Data"});
     else
         platform::fileDialogs().openLocation(
             nullptr, {.title = "Load Data", .filter = "text (*)", .folder = folder});

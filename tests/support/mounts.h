@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <optional>
 
