@@ -10,6 +10,7 @@
 #include "tools/autoweave.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,7 +92,8 @@ void View(benchmark::State& state)
     launch2& editor = freshEditor();
     test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
-    for (auto _ : state) viewer.view->click();
+    QPushButton* view = test::ui(viewer).view;
+    for (auto _ : state) view->click();
 }
 
 void Rotate(benchmark::State& state)
@@ -99,8 +101,9 @@ void Rotate(benchmark::State& state)
     launch2& editor = freshEditor();
     test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
-    viewer.view->click();
-    for (auto _ : state) viewer.rotate->click();
+    test::ui(viewer).view->click();
+    QPushButton* rotate = test::ui(viewer).rotate;
+    for (auto _ : state) rotate->click();
 }
 
 // The computation only, with the pacing taken out: on screen the weave is spread over

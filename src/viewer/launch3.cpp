@@ -6,7 +6,6 @@
 #include "model/sketchstate.h"
 #include "platform/background.h"
 #include "platform/controls.h"
-#include "viewer/quadrantpasses.h"
 
 #include <QPushButton>
 
@@ -67,6 +66,12 @@ void launch3::nowShowing(Showing showing)
     showing_ = showing;
     for (platform::Canvas* canvas : {upleft, upright, lowright, lowleft})
         canvas->descriptionMayHaveChanged();
+}
+
+QImage launch3::quadrantImage(Quadrant quadrant) const
+{
+    const platform::Canvas* const canvases[] = {upleft, upright, lowright, lowleft};
+    return canvases[int(quadrant)]->image();
 }
 
 void launch3::quadrantPasses(int leftStart, int rightStart)

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "platform/window.h"
+#include "viewer/quadrantpasses.h"
 
 class QPushButton;
 
@@ -12,6 +13,19 @@ class launch3 : public platform::SharedWindow<launch3> {
 public:
     launch3();
 
+    // Paints every dot once on each canvas, last dot first; passes 1 and 4 start at x =
+    // leftStart, passes 2 and 3 at x = rightStart. View uses 195 and 0.
+    void quadrantPasses(int leftStart, int rightStart);
+
+    // Whether View has drawn the canvases since the window opened; until then they are blank.
+    bool hasDrawn() const { return showing_ != Showing::Nothing; }
+    // What a quadrant's canvas shows now.
+    QImage quadrantImage(Quadrant quadrant) const;
+
+protected:
+    void opening() override;
+
+private:
     QPushButton* rotate;
     QPushButton* view;
     QPushButton* close;
@@ -20,14 +34,6 @@ public:
     platform::Canvas* lowright;
     platform::Canvas* lowleft;
 
-    // Paints every dot once on each canvas, last dot first; passes 1 and 4 start at x =
-    // leftStart, passes 2 and 3 at x = rightStart. View uses 195 and 0.
-    void quadrantPasses(int leftStart, int rightStart);
-
-protected:
-    void opening() override;
-
-private:
     // What the quadrants show, for a reader.
     enum class Showing { Nothing, Pattern, TurnedPattern };
 

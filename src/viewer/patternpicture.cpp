@@ -1,12 +1,10 @@
 #include "patternpicture.h"
 
-#include "platform/canvas.h"
 #include "viewer/launch3.h"
 #include "viewer/quadrantpasses.h"
 
 #include <QPainter>
 #include <QPoint>
-#include <QPushButton>
 #include <QRect>
 
 namespace tessellux {
@@ -44,13 +42,12 @@ QImage patternFromPlanes(const SketchState& drawing)
 
 QImage viewerPicture(const launch3& viewer)
 {
-    // Only View enables Rotate, so until then the canvases have never been drawn on.
-    if (!viewer.rotate->isEnabled()) return patternFromPlanes(sketch());
+    if (!viewer.hasDrawn()) return patternFromPlanes(sketch());
     QImage square(patternSide, patternSide, QImage::Format_RGB32);
     QPainter painter(&square);
-    const platform::Canvas* const canvases[] = {viewer.upleft, viewer.upright, viewer.lowright,
-                                                viewer.lowleft};
-    for (int q = 0; q < 4; ++q) painter.drawImage(quadrantOrigins[q], canvases[q]->image());
+    for (const Quadrant quadrant :
+         {Quadrant::upleft, Quadrant::upright, Quadrant::lowright, Quadrant::lowleft})
+        painter.drawImage(quadrantOrigins[int(quadrant)], viewer.quadrantImage(quadrant));
     return square;
 }
 

@@ -5,6 +5,7 @@
 #include "programsupport.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -235,7 +236,7 @@ void tst_A11y::nothingIsAnnouncedWithoutAReader()
     test::clickPart(*test::ui(editor).horscroll, QStyle::SC_ScrollBarAddLine);
     test::ui(editor).redslider->setValue(40);
     test::ui(editor).view->click();
-    launch3::existing()->view->click();
+    test::ui(launch3::existing()).view->click();
     const auto descriptionEvents = std::count_if(
         accessibilityEvents().begin(), accessibilityEvents().end(),
         [](const auto& event) { return event.second == QAccessible::DescriptionChanged; });
@@ -269,8 +270,8 @@ void tst_A11y::quadrantsDescribeWhatTheyShow()
     QFETCH(int, eventsEach);
     test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
-    platform::Canvas* const quadrants[] = {viewer.upleft, viewer.upright, viewer.lowright,
-                                           viewer.lowleft};
+    platform::Canvas* const quadrants[] = {test::ui(viewer).upleft, test::ui(viewer).upright,
+                                           test::ui(viewer).lowright, test::ui(viewer).lowleft};
     const QStringList names = {"Upper left quadrant", "Upper right quadrant",
                                "Lower right quadrant", "Lower left quadrant"};
     for (platform::Canvas* quadrant : quadrants) description(quadrant);

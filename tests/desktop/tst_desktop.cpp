@@ -3,6 +3,7 @@
 #include "model/sketchstate.h"
 #include "programsupport.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -152,9 +153,9 @@ void tst_Desktop::viewerAndAboutControlsHaveNames()
     about::existing()->ok->click();
     test::ui(launch2::existing()).view->click();
     launch3& viewer = *launch3::existing();
-    QCOMPARE(accessibleName(viewer.upleft), QString("Upper left quadrant"));
-    QCOMPARE(accessibleName(viewer.lowright), QString("Lower right quadrant"));
-    QCOMPARE(accessibleName(viewer.rotate), QString("Rotate"));
+    QCOMPARE(accessibleName(test::ui(viewer).upleft), QString("Upper left quadrant"));
+    QCOMPARE(accessibleName(test::ui(viewer).lowright), QString("Lower right quadrant"));
+    QCOMPARE(accessibleName(test::ui(viewer).rotate), QString("Rotate"));
 }
 
 QTEST_MAIN(tst_Desktop)

@@ -6,6 +6,7 @@
 #include "editorsupport.h"
 #include "model/sketchstate.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QPushButton>
 
@@ -100,11 +101,11 @@ void tst_HighDpi::viewerDotsAreCrisp()
     test::ui(launch2::shared()).view->click();
     launch3& viewer = *launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
-    viewer.view->click();
+    test::ui(viewer).view->click();
     drainEvents();
-    checkCrisp(viewer.upleft->grab().toImage(),
+    checkCrisp(test::ui(viewer).upleft->grab().toImage(),
                [](int c, int r) { return indexColor(rowStride * r + c); });
-    checkCrisp(viewer.lowright->grab().toImage(),
+    checkCrisp(test::ui(viewer).lowright->grab().toImage(),
                [](int c, int r) { return indexColor(rowStride * (39 - r) + (39 - c)); });
 }
 

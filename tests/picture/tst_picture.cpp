@@ -6,6 +6,7 @@
 #include "programsupport.h"
 #include "viewer/launch3.h"
 #include "viewer/patternpicture.h"
+#include "viewersupport.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -65,11 +66,12 @@ QImage mirroredDrawing()
 // What the viewer's canvases show, pixel by pixel.
 QImage viewerCanvases(const launch3& viewer)
 {
+    const test::ViewerControls ui(viewer);
     QImage square(400, 400, QImage::Format_RGB32);
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 400; ++x) {
-            const platform::Canvas* canvas = y < 200 ? (x < 200 ? viewer.upleft : viewer.upright)
-                                                     : (x < 200 ? viewer.lowleft : viewer.lowright);
+            const platform::Canvas* canvas =
+                y < 200 ? (x < 200 ? ui.upleft : ui.upright) : (x < 200 ? ui.lowleft : ui.lowright);
             square.setPixel(x, y, 0xff000000u | canvas->pixel(x % 200, y % 200));
         }
     return square;
@@ -166,13 +168,13 @@ std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& sour
     if (source == "editor") return {launch2::existing(), mirroredDrawing()};
     launch3& viewer = openViewer();
     if (source == "viewer before View") return {&viewer, mirroredDrawing()};
-    viewer.view->click();
+    test::ui(viewer).view->click();
     if (source == "viewer after View") return {&viewer, mirroredDrawing()};
     // A Rotate by 2100 pixels reaches only the lower rows; above them the canvases keep the
     // first drawing's picture, which no longer matches the planes.
     colorEveryDot(29);
     setRandomSource([] { return 0.7; });
-    viewer.rotate->click();
+    test::ui(viewer).rotate->click();
     return {&viewer, viewerCanvases(viewer)};
 }
 
@@ -200,7 +202,7 @@ void tst_Picture::pictureFromPlanesIsWhatViewPaints()
     QCOMPARE(picture.size(), QSize(400, 400));
 
     launch3& viewer = openViewer();
-    viewer.view->click();
+    test::ui(viewer).view->click();
     QCOMPARE(picture, viewerCanvases(viewer));
     QCOMPARE(picture, mirroredDrawing());
 }

@@ -16,6 +16,7 @@
 #include "programsupport.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QAction>
 #include <QFile>
@@ -269,10 +270,10 @@ void tst_Soak::act()
     if (launch3* viewer = launch3::existing()) {
         switch (pick(6)) {
             case 0:
-            case 1: press(*viewer->view); return;
+            case 1: press(*test::ui(viewer).view); return;
             case 2:
-            case 3: press(*viewer->rotate); return;
-            case 4: press(*viewer->close); return;
+            case 3: press(*test::ui(viewer).rotate); return;
+            case 4: press(*test::ui(viewer).close); return;
             default: pressKey(*viewer); return;
         }
     }
@@ -306,10 +307,10 @@ void tst_Soak::checkInvariants()
         QCOMPARE(wrong, QStringList());
     }
     if (viewer) {
-        const QImage upleft = viewer->upleft->image();
-        QVERIFY(viewer->upright->image() == upleft.mirrored(true, false));
-        QVERIFY(viewer->lowright->image() == upleft.mirrored(true, true));
-        QVERIFY(viewer->lowleft->image() == upleft.mirrored(false, true));
+        const QImage upleft = test::ui(viewer).upleft->image();
+        QVERIFY(test::ui(viewer).upright->image() == upleft.mirrored(true, false));
+        QVERIFY(test::ui(viewer).lowright->image() == upleft.mirrored(true, true));
+        QVERIFY(test::ui(viewer).lowleft->image() == upleft.mirrored(false, true));
     }
 }
 
@@ -341,7 +342,7 @@ void tst_Soak::randomActionsKeepEverythingInStep()
 void tst_Soak::windowsComeAndGoWithoutLeaking()
 {
     test::ui(launch2::shared()).view->click();
-    launch3::existing()->close->click();
+    test::ui(launch3::existing()).close->click();
     test::ui(launch2::existing()).aboutbutton->click();
     about::existing()->ok->click();
     drainEvents();
@@ -349,7 +350,7 @@ void tst_Soak::windowsComeAndGoWithoutLeaking()
     const qsizetype windows = QApplication::topLevelWidgets().size();
     for (int round = 0; round < 5000; ++round) {
         test::ui(launch2::existing()).view->click();
-        launch3::existing()->close->click();
+        test::ui(launch3::existing()).close->click();
         test::ui(launch2::existing()).aboutbutton->click();
         about::existing()->ok->click();
         test::ui(launch2::existing()).clear->click();

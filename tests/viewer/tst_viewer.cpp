@@ -4,6 +4,7 @@
 #include "platform/menus.h"
 #include "programsupport.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -102,25 +103,25 @@ void tst_Viewer::newViewerIsBlankWithRotateDisabled()
     launch3& viewer = openViewer();
     QCOMPARE(viewer.windowTitle(), QString("Tessellux! Viewer"));
     QCOMPARE(viewer.content()->size(), QSize(562, 428));
-    QCOMPARE(viewer.rotate->geometry(), QRect(465, 55, 80, 20));
-    QCOMPARE(viewer.view->geometry(), QRect(465, 115, 80, 20));
-    QCOMPARE(viewer.close->geometry(), QRect(465, 176, 80, 20));
-    QCOMPARE(viewer.upleft->geometry(), QRect(47, 7, 200, 200));
-    QCOMPARE(viewer.upright->geometry(), QRect(247, 7, 200, 200));
-    QCOMPARE(viewer.lowright->geometry(), QRect(247, 207, 200, 200));
-    QCOMPARE(viewer.lowleft->geometry(), QRect(47, 207, 200, 200));
-    QVERIFY(!viewer.rotate->isEnabled());
+    QCOMPARE(test::ui(viewer).rotate->geometry(), QRect(465, 55, 80, 20));
+    QCOMPARE(test::ui(viewer).view->geometry(), QRect(465, 115, 80, 20));
+    QCOMPARE(test::ui(viewer).close->geometry(), QRect(465, 176, 80, 20));
+    QCOMPARE(test::ui(viewer).upleft->geometry(), QRect(47, 7, 200, 200));
+    QCOMPARE(test::ui(viewer).upright->geometry(), QRect(247, 7, 200, 200));
+    QCOMPARE(test::ui(viewer).lowright->geometry(), QRect(247, 207, 200, 200));
+    QCOMPARE(test::ui(viewer).lowleft->geometry(), QRect(47, 207, 200, 200));
+    QVERIFY(!test::ui(viewer).rotate->isEnabled());
     QImage blank(200, 200, QImage::Format_RGB32);
     blank.fill(viewer.palette().color(QPalette::Window));
-    for (platform::Canvas* canvas :
-         {viewer.upleft, viewer.upright, viewer.lowright, viewer.lowleft})
+    for (platform::Canvas* canvas : {test::ui(viewer).upleft, test::ui(viewer).upright,
+                                     test::ui(viewer).lowright, test::ui(viewer).lowleft})
         QCOMPARE(canvas->image(), blank);
 
-    viewer.view->click();
-    QVERIFY(viewer.rotate->isEnabled());
-    viewer.close->click();
+    test::ui(viewer).view->click();
+    QVERIFY(test::ui(viewer).rotate->isEnabled());
+    test::ui(viewer).close->click();
     openViewer();
-    QVERIFY(!launch3::existing()->rotate->isEnabled());
+    QVERIFY(!test::ui(launch3::existing()).rotate->isEnabled());
 }
 
 void tst_Viewer::menusInTheViewer()
@@ -159,15 +160,16 @@ void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces()
     QFETCH(int, r);
     setDot(rowStride * r + c, 200, 100, 50);
     launch3& viewer = openViewer();
-    viewer.view->click();
+    const test::ViewerControls ui(viewer);
+    ui.view->click();
     const Rgb color = packRgb(200, 100, 50);
     const struct {
         platform::Canvas* canvas;
         int x, y;
-    } places[] = {{viewer.upleft, 5 * c, 5 * r},
-                  {viewer.upright, 195 - 5 * c, 5 * r},
-                  {viewer.lowright, 195 - 5 * c, 195 - 5 * r},
-                  {viewer.lowleft, 5 * c, 195 - 5 * r}};
+    } places[] = {{ui.upleft, 5 * c, 5 * r},
+                  {ui.upright, 195 - 5 * c, 5 * r},
+                  {ui.lowright, 195 - 5 * c, 195 - 5 * r},
+                  {ui.lowleft, 5 * c, 195 - 5 * r}};
     for (const auto& place : places) {
         QCOMPARE(test::wrongCells(*place.canvas,
                                   [&](int cc, int rr) {
@@ -182,12 +184,13 @@ void tst_Viewer::viewShowsEveryCellAndNoUnseenEntry()
     colorEveryDotByIndex();
     for (int r = 0; r < gridSide - 1; ++r) setDot(rowStride * r + 40, 255, 255, 255);
     launch3& viewer = openViewer();
-    viewer.view->click();
-    QCOMPARE(test::wrongCells(*viewer.upleft,
-                              [](int c, int r) { return indexColor(rowStride * r + c); }),
-             QStringList());
+    const test::ViewerControls ui(viewer);
+    ui.view->click();
     QCOMPARE(
-        test::wrongCells(*viewer.lowright,
+        test::wrongCells(*ui.upleft, [](int c, int r) { return indexColor(rowStride * r + c); }),
+        QStringList());
+    QCOMPARE(
+        test::wrongCells(*ui.lowright,
                          [](int c, int r) { return indexColor(rowStride * (39 - r) + (39 - c)); }),
         QStringList());
 }
@@ -196,9 +199,10 @@ void tst_Viewer::outOfRangeComponentsShowClamped()
 {
     setDot(0, 300, -7, 300);
     launch3& viewer = openViewer();
-    viewer.view->click();
-    QVERIFY(cellIs(*viewer.upleft, 0, 0, packRgb(255, 0, 255)));
-    QVERIFY(cellIs(*viewer.lowright, 195, 195, packRgb(255, 0, 255)));
+    const test::ViewerControls ui(viewer);
+    ui.view->click();
+    QVERIFY(cellIs(*ui.upleft, 0, 0, packRgb(255, 0, 255)));
+    QVERIFY(cellIs(*ui.lowright, 195, 195, packRgb(255, 0, 255)));
     QCOMPARE(sketch().redPlane[0], 300);
     QCOMPARE(sketch().greenPlane[0], -7);
 }
@@ -210,7 +214,7 @@ void tst_Viewer::viewLeavesPlanesAndPenHome()
     test::ui(launch2::existing()).verscroll->setValue(50);
     launch3& viewer = openViewer();
     QCOMPARE(sketch().penX, 100);
-    viewer.view->click();
+    test::ui(viewer).view->click();
     QVERIFY(penIsHome());
     for (int i = 0; i <= lastDot; ++i) QCOMPARE(dotColor(i), indexColor(i));
 }
@@ -229,45 +233,47 @@ void tst_Viewer::rotateDrawsTheShiftedSequence()
     // What Rotate leaves untouched keeps the first View's picture.
     for (int i = 0; i <= lastDot; ++i) setDot(i, 250, 1, 1);
     launch3& viewer = openViewer();
-    viewer.view->click();
+    const test::ViewerControls ui(viewer);
+    ui.view->click();
     const Rgb old = packRgb(250, 1, 1);
     colorEveryDotByIndex();
 
     // u is chosen so that 3000 u lands on k exactly.
     setRandomSource([k] { return (k + 0.5) / 3000.0; });
-    viewer.rotate->click();
+    ui.rotate->click();
 
     QStringList wrong;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 200; ++x) {
             const std::optional<int> dot = dotShownAfterShift(k, x, y);
             const Rgb expected = dot ? indexColor(*dot) : old;
-            if (viewer.upleft->pixel(x, y) != expected && wrong.size() < 10)
+            if (ui.upleft->pixel(x, y) != expected && wrong.size() < 10)
                 wrong << QString("(%1,%2)").arg(x).arg(y);
         }
     }
     QCOMPARE(wrong, QStringList());
     QVERIFY(penIsHome());
-    QVERIFY(viewer.rotate->isEnabled());
+    QVERIFY(ui.rotate->isEnabled());
 }
 
 void tst_Viewer::quadrantsStayMirrorImages()
 {
     colorEveryDotByIndex();
     launch3& viewer = openViewer();
+    const test::ViewerControls ui(viewer);
     double u = 0;
     setRandomSource([&] { return u; });
     auto check = [&] {
-        const QImage upleft = viewer.upleft->image();
-        QCOMPARE(viewer.upright->image(), upleft.mirrored(true, false));
-        QCOMPARE(viewer.lowright->image(), upleft.mirrored(true, true));
-        QCOMPARE(viewer.lowleft->image(), upleft.mirrored(false, true));
+        const QImage upleft = ui.upleft->image();
+        QCOMPARE(ui.upright->image(), upleft.mirrored(true, false));
+        QCOMPARE(ui.lowright->image(), upleft.mirrored(true, true));
+        QCOMPARE(ui.lowleft->image(), upleft.mirrored(false, true));
     };
-    viewer.view->click();
+    ui.view->click();
     check();
     for (double next : {0.0007, 0.5, 0.1351, 0.99999}) {
         u = next;
-        viewer.rotate->click();
+        ui.rotate->click();
         check();
     }
 }
@@ -276,15 +282,16 @@ void tst_Viewer::viewAfterRotateRestoresView()
 {
     colorEveryDotByIndex();
     launch3& viewer = openViewer();
-    viewer.view->click();
-    const QImage picture = viewer.upleft->image();
-    const QImage lower = viewer.lowleft->image();
+    const test::ViewerControls ui(viewer);
+    ui.view->click();
+    const QImage picture = ui.upleft->image();
+    const QImage lower = ui.lowleft->image();
     setRandomSource([] { return 0.3; });
-    viewer.rotate->click();
-    QVERIFY(viewer.upleft->image() != picture);
-    viewer.view->click();
-    QCOMPARE(viewer.upleft->image(), picture);
-    QCOMPARE(viewer.lowleft->image(), lower);
+    ui.rotate->click();
+    QVERIFY(ui.upleft->image() != picture);
+    ui.view->click();
+    QCOMPARE(ui.upleft->image(), picture);
+    QCOMPARE(ui.lowleft->image(), lower);
 }
 
 void tst_Viewer::closeBringsBackTheEditor_data()
@@ -310,8 +317,8 @@ void tst_Viewer::closeBringsBackTheEditor()
     setDot(0, red, green, blue);
     setDot(500, 1, 2, 3);
     launch3& viewer = openViewer();
-    viewer.view->click();
-    viewer.close->click();
+    test::ui(viewer).view->click();
+    test::ui(viewer).close->click();
 
     QVERIFY(!launch3::existing());
     launch2* editor = launch2::existing();
@@ -339,7 +346,7 @@ void tst_Viewer::closeLeavesPenHomeFromAnywhere()
     test::ui(launch2::existing()).horscroll->setValue(100);
     test::ui(launch2::existing()).verscroll->setValue(50);
     launch3& viewer = openViewer();
-    viewer.close->click();
+    test::ui(viewer).close->click();
     drainEvents();
     QVERIFY(penIsHome());
     QCOMPARE(test::ui(launch2::existing()).horscroll->value(), 0);

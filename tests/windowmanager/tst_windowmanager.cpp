@@ -10,6 +10,7 @@
 #include "platform/modality.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "viewersupport.h"
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QCloseEvent>
@@ -124,7 +125,7 @@ void tst_WindowManager::closeRequestOnTheViewerBringsBackTheEditor()
     test::ui(editor).view->click();
     launch3* viewer = launch3::existing();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
-    viewer->view->click();
+    test::ui(viewer).view->click();
 
     QCOMPARE(statusAfter([&] { QVERIFY(!requestClose(*viewer)); }), 7);
     drainEvents();
@@ -341,7 +342,7 @@ void tst_WindowManager::viewerAndEditorTakeEachOthersPlace()
     viewer->move(200, 120);
     QTRY_COMPARE(viewer->pos(), QPoint(200, 120));
     const QPoint viewerCentre = viewer->frameGeometry().center();
-    viewer->close->click();
+    test::ui(viewer).close->click();
     launch2* back = launch2::existing();
     QVERIFY(QTest::qWaitForWindowExposed(back));
     QCOMPARE(back->frameGeometry().center(), viewerCentre);
