@@ -52,6 +52,18 @@ about& about::createIndependent()
     return *window;
 }
 
+about& about::showShared()
+{
+    const bool wasOpen = existing() != nullptr;
+    about& window = shared();
+    if (wasOpen) {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    }
+    return window;
+}
+
 void about::opening() { aboutfield2->setText(webAddress); }
 
 void about::okPressed()

@@ -15,6 +15,9 @@ public:
 
     // A window apart from the shared instance, as the About menu item makes each time.
     static about& createIndependent();
+    // The shared window, as the editor's About button shows it: brought to the front where it
+    // is open already.
+    static about& showShared();
 
     QPushButton* ok;
     QPushButton* gou;

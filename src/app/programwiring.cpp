@@ -16,23 +16,6 @@ namespace tessellux {
 
 namespace {
 
-void showAboutWindow()
-{
-    const bool wasOpen = about::existing() != nullptr;
-    about& window = about::shared();
-    if (wasOpen) {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    }
-}
-
-void openViewer(launch2& editor)
-{
-    editor.closeWindow();
-    launch3::shared().show();
-}
-
 void wireEditor(launch2& editor)
 {
     editor.installMenuBar(programMenus());
@@ -51,7 +34,7 @@ void wireEditor(launch2& editor)
     editor.onPressed(Button::insta, [e] { autoweave(*e); });
     // Showing the dialog does not wait: the press returns at once.
     editor.onPressed(Button::clear, [] { warning::shared(); });
-    editor.onPressed(Button::aboutbutton, &showAboutWindow);
+    editor.onPressed(Button::aboutbutton, [] { about::showShared(); });
     editor.onPressed(Button::view, [e] { openViewer(*e); });
 }
 

@@ -99,6 +99,12 @@ void launch3::rotatePressed()
     nowShowing(Showing::TurnedPattern);
 }
 
+void openViewer(launch2& editor)
+{
+    editor.closeWindow();
+    launch3::shared().show();
+}
+
 void launch3::closePressed()
 {
     closeWindow();

@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace tessellux {
 
+class launch2;
+
 // The viewer: the drawing four times over, reflected into the quadrants of a 400 by 400 square.
 class launch3 : public platform::SharedWindow<launch3> {
 public:
@@ -46,5 +48,8 @@ private:
 
     Showing showing_ = Showing::Nothing;
 };
+
+// The editor's View button: the viewer in the editor's place.
+void openViewer(launch2& editor);
 
 }  // namespace tessellux

@@ -1,12 +1,10 @@
 #include "about/about.h"
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/menus.h"
 #include "platform/modality.h"
 #include "platform/webaddress.h"
-#include "programsupport.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,13 +24,15 @@ int aboutWindows()
 
 }  // namespace
 
+// The About window on its own: the editor's About button runs about::showShared(), the menu
+// item about::createIndependent(); tst_app checks that the program binds them so.
 class tst_About : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY((editor = test::freshProgramEditor()));
+        QVERIFY((editor = test::freshEditor()));
         beeps = 0;
         opened.clear();
         platform::setBeepHandler([this] { ++beeps; });
@@ -50,12 +50,10 @@ private slots:
     void okWithBarsHomeRunsNoBarHandler();
     void okWithoutEditorCreatesOne();
     void returnPressesOk();
-    void editorRefusesClicksWhileAboutIsVisible();
     void goAsksTheBrowserEachTime();
     void goRefusesWhatIsNotAWebAddress_data();
     void goRefusesWhatIsNotAWebAddress();
-    void buttonReusesTheSharedWindow();
-    void menuItemMakesAFreshWindowEachTime();
+    void sharedWindowIsReused();
 
 private:
     launch2* editor = nullptr;
@@ -65,7 +63,7 @@ private:
 
 void tst_About::layoutAndAddress()
 {
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     about* window = about::existing();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -85,7 +83,7 @@ void tst_About::layoutAndAddress()
 
 void tst_About::fieldCannotBeEdited()
 {
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     QLineEdit* field = about::existing()->aboutfield2;
     QVERIFY(field->isReadOnly());
     QTRY_COMPARE(QApplication::activeWindow(), about::existing());
@@ -100,7 +98,7 @@ void tst_About::okBringsThePenHome()
     const test::EditorControls ui(*editor);
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
-    ui.aboutbutton->click();
+    about::showShared();
     about::existing()->ok->click();
     QCOMPARE(about::existing(), nullptr);
     QVERIFY(penIsHome());
@@ -117,7 +115,7 @@ void tst_About::okWithBarsHomeRunsNoBarHandler()
     // A bar handler would load this into the red slider.
     sketch().redPlane[0] = 77;
     sketch().dotIndex = 5;
-    ui.aboutbutton->click();
+    about::showShared();
     about::existing()->ok->click();
     QCOMPARE(ui.redslider->value(), 0);
     QCOMPARE(sketch().dotIndex, 0);
@@ -125,7 +123,7 @@ void tst_About::okWithBarsHomeRunsNoBarHandler()
 
 void tst_About::okWithoutEditorCreatesOne()
 {
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     editor->closeWindow();
     drainEvents();
     QCOMPARE(launch2::existing(), nullptr);
@@ -137,7 +135,7 @@ void tst_About::okWithoutEditorCreatesOne()
 
 void tst_About::returnPressesOk()
 {
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     about* window = about::existing();
     // A transient dialog counts as active while its editor has the focus: wait for the focus.
     QTRY_COMPARE(QApplication::activeWindow(), window);
@@ -147,21 +145,9 @@ void tst_About::returnPressesOk()
     QVERIFY(opened.isEmpty());
 }
 
-void tst_About::editorRefusesClicksWhileAboutIsVisible()
-{
-    const test::EditorControls ui(*editor);
-    ui.aboutbutton->click();
-    QVERIFY(QTest::qWaitForWindowExposed(about::existing()));
-    QTest::mouseClick(ui.aboutbutton, Qt::LeftButton);
-    QTest::mouseClick(ui.insta, Qt::LeftButton);
-    QCOMPARE(beeps, 2);
-    QCOMPARE(dotColor(0), packRgb(0, 0, 0));
-    QCOMPARE(aboutWindows(), 1);
-}
-
 void tst_About::goAsksTheBrowserEachTime()
 {
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     about* window = about::existing();
     window->gou->click();
     window->gou->click();
@@ -188,42 +174,25 @@ void tst_About::goRefusesWhatIsNotAWebAddress()
 {
     QFETCH(QString, text);
     QFETCH(bool, opens);
-    test::ui(editor).aboutbutton->click();
+    about::showShared();
     about::existing()->aboutfield2->setText(text);
     about::existing()->gou->click();
     QCOMPARE(opened.size(), opens ? 1 : 0);
 }
 
-void tst_About::buttonReusesTheSharedWindow()
+void tst_About::sharedWindowIsReused()
 {
     const test::EditorControls ui(*editor);
-    ui.aboutbutton->click();
+    about::showShared();
     about* window = about::existing();
-    ui.aboutbutton->click();
+    about::showShared();
     QCOMPARE(about::existing(), window);
     QCOMPARE(aboutWindows(), 1);
     window->ok->click();
     drainEvents();
-    ui.aboutbutton->click();
+    about::showShared();
     QVERIFY(about::existing());
     QCOMPARE(aboutWindows(), 1);
-}
-
-void tst_About::menuItemMakesAFreshWindowEachTime()
-{
-    QAction* item = editor->menuBar()->item("AppleAboutTessellux");
-    item->trigger();
-    item->trigger();
-    QCOMPARE(aboutWindows(), 2);
-    QCOMPARE(about::existing(), nullptr);
-    test::ui(editor).aboutbutton->click();
-    QCOMPARE(aboutWindows(), 3);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = dynamic_cast<about*>(widget)) {
-            QVERIFY(window->isVisible());
-            QCOMPARE(window->aboutfield2->text(), about::webAddress);
-        }
-    }
 }
 
 QTEST_MAIN(tst_About)

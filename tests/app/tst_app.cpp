@@ -3,17 +3,21 @@
 #include "app/window1.h"
 #include "editor/launch2.h"
 #include "model/randomsource.h"
+#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "programsupport.h"
 #include "tools/warning.h"
+#include "viewer/launch3.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace tessellux;
@@ -27,6 +31,24 @@ QStringList visibleWindowTitles()
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible()) titles << widget->windowTitle();
     return titles;
+}
+
+// Visible or not.
+int aboutWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += dynamic_cast<about*>(widget) != nullptr;
+    return count;
+}
+
+// The program's editor with its View button pressed.
+launch3& openViewerFromItsButton()
+{
+    launch2* editor = test::freshProgramEditor();
+    test::ui(editor).view->click();
+    drainEvents();
+    return *launch3::existing();
 }
 
 }  // namespace
@@ -49,6 +71,11 @@ private slots:
     void editorMenusGreyEverythingButQuitAndAbout();
     void commandsBringTheEditorHomeInTheirOrder_data();
     void commandsBringTheEditorHomeInTheirOrder();
+    void editorButtonsStartTheirCommands_data();
+    void editorButtonsStartTheirCommands();
+    void menuItemMakesAFreshWindowEachTime();
+    void menusInTheViewer();
+    void ctrlQQuitsFromTheViewer();
 };
 
 void tst_App::programIconIsTheInstalledIcons_data()
@@ -254,6 +281,94 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     QCOMPARE(log, handlers);
     // Only a save asks where to write.
     QCOMPARE(!dialogs.proposed.isEmpty(), command == "Save" || command == "Ctrl+S");
+}
+
+void tst_App::editorButtonsStartTheirCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("started");
+    QTest::newRow("Auto Weave weaves") << "insta"
+                                       << "a woven drawing";
+    QTest::newRow("Save Data asks where to save") << "Save"
+                                                  << "Save Data's dialog";
+    QTest::newRow("Load Data asks what to load") << "Load"
+                                                 << "Load Data's dialog";
+    QTest::newRow("Clear asks first") << "clear"
+                                      << "Clear's warning";
+    QTest::newRow("About shows the shared window") << "aboutbutton"
+                                                   << "the About window";
+    QTest::newRow("View puts the viewer in the editor's place") << "view"
+                                                                << "the viewer alone";
+}
+
+// The commands are tested in their layers' tests; here, that each button starts its own.
+void tst_App::editorButtonsStartTheirCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, started);
+    QTemporaryDir folder;
+    platform::setProgramFolder(folder.path());
+    test::ScriptedDialogs dialogs;
+    platform::setFileDialogs(&dialogs);
+    platform::setPacingEnabled(false);
+    setRandomSource([] { return 0.5; });
+    const auto restore = qScopeGuard([] {
+        platform::setFileDialogs(nullptr);
+        platform::setProgramFolder({});
+        platform::setPacingEnabled(true);
+        setRandomSource({});
+    });
+    launch2* editor = test::freshProgramEditor();
+    QVERIFY(editor);
+    test::child<QPushButton>(editor, qPrintable(button))->click();
+
+    QStringList seen;
+    if (dotColor(0) != packRgb(0, 0, 0)) seen << "a woven drawing";
+    if (dialogs.lastSave) seen << "Save Data's dialog";
+    if (dialogs.lastOpen) seen << "Load Data's dialog";
+    if (warning::existing()) seen << "Clear's warning";
+    if (about::existing()) seen << "the About window";
+    if (launch3::existing() && !launch2::existing()) seen << "the viewer alone";
+    QCOMPARE(seen, QStringList{started});
+}
+
+void tst_App::menuItemMakesAFreshWindowEachTime()
+{
+    launch2* editor = test::freshProgramEditor();
+    QVERIFY(editor);
+    QAction* item = editor->menuBar()->item("AppleAboutTessellux");
+    item->trigger();
+    item->trigger();
+    QCOMPARE(aboutWindows(), 2);
+    QCOMPARE(about::existing(), nullptr);
+    test::ui(editor).aboutbutton->click();
+    QCOMPARE(aboutWindows(), 3);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<about*>(widget)) {
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->aboutfield2->text(), about::webAddress);
+        }
+    }
+}
+
+void tst_App::menusInTheViewer()
+{
+    launch3& viewer = openViewerFromItsButton();
+    platform::MenuBar& menus = *viewer.menuBar();
+    emit viewer.findChild<QMenu*>("Edit")->aboutToShow();
+    QVERIFY(menus.item("FileQuit")->isEnabled());
+    for (const char* name :
+         {"AppleAboutTessellux", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
+        QVERIFY2(!menus.item(name)->isEnabled(), name);
+}
+
+void tst_App::ctrlQQuitsFromTheViewer()
+{
+    launch3& viewer = openViewerFromItsButton();
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    QCOMPARE(
+        test::exitStatusAfter([&] { QTest::keyClick(&viewer, Qt::Key_Q, Qt::ControlModifier); }),
+        0);
 }
 
 QTEST_MAIN(tst_App)

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
+#include "pointersupport.h"
 #include "programsupport.h"
 #include "testsupport.h"
 #include "tools/warning.h"
@@ -20,8 +21,11 @@
 
 using namespace tessellux;
 using test::drainEvents;
+using test::setDot;
 
 namespace {
+
+constexpr Rgb black = 0x000000;
 
 // Through the window, as the platform delivers it: a right press also asks for a context menu.
 void clickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button)
@@ -44,6 +48,15 @@ bool rightClickOpensAMenu(QWidget* widget)
     opened = opened || QApplication::activePopupWidget();
     drainEvents();
     return opened;
+}
+
+// Visible or not.
+int aboutWindows()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += dynamic_cast<about*>(widget) != nullptr;
+    return count;
 }
 
 platform::Window* openModal(const QString& which, launch2& editor)
@@ -90,6 +103,10 @@ private slots:
     void scrollBarsOfferNoMenu();
     void keysElsewhereRunNothing_data();
     void keysElsewhereRunNothing();
+    void editorRefusesClicksWhileDialogIsOpen();
+    void editorRefusesClicksWhileAboutIsVisible();
+    void drawingRefusesPressesUnderAModalWindow_data();
+    void drawingRefusesPressesUnderAModalWindow();
 
 private:
     launch2* editor = nullptr;
@@ -200,6 +217,88 @@ void tst_Modality::keysElsewhereRunNothing()
     drainEvents();
     QCOMPARE(about::existing(), nullptr);
     QCOMPARE(warning::existing(), nullptr);
+}
+
+void tst_Modality::editorRefusesClicksWhileDialogIsOpen()
+{
+    const test::EditorControls ui(*editor);
+    setDot(0, 9, 9, 9);
+    ui.clear->click();
+    warning* dialog = warning::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(ui.clear, Qt::LeftButton);
+    QTest::mouseClick(ui.insta, Qt::LeftButton);
+    test::clickPart(*ui.horscroll, QStyle::SC_ScrollBarAddLine);
+    QTest::mouseClick(editor->menuBar()->widget(), Qt::LeftButton, {}, {10, 5});
+    QCOMPARE(beeps, 4);
+    QCOMPARE(warning::existing(), dialog);
+    QCOMPARE(sketch().penX, 0);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        windows += dynamic_cast<warning*>(widget) != nullptr;
+    QCOMPARE(windows, 1);
+}
+
+void tst_Modality::drawingRefusesPressesUnderAModalWindow_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("Clear's dialog") << "clear";
+    QTest::newRow("About, from its button") << "aboutbutton";
+    QTest::newRow("About, from the menu") << "menu";
+}
+
+void tst_Modality::drawingRefusesPressesUnderAModalWindow()
+{
+    const test::EditorControls ui(*editor);
+    QFETCH(QString, opened);
+    setDot(0, 9, 9, 9);
+    editor->askForGridRepaint();
+    drainEvents();
+    platform::Window* modal = nullptr;
+    QPushButton* closer = nullptr;
+    if (opened == "clear") {
+        ui.clear->click();
+        modal = warning::existing();
+        closer = warning::existing()->cancel;
+    } else if (opened == "aboutbutton") {
+        ui.aboutbutton->click();
+        modal = about::existing();
+        closer = about::existing()->ok;
+    } else {
+        about& window = about::createIndependent();
+        modal = &window;
+        closer = window.ok;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(modal));
+    const QImage before = ui.leftmain->image();
+    test::runPointerScript(*ui.leftmain, "press 52,52; move 80,80; move 120,20; release 120,20");
+    QCOMPARE(beeps, 1);
+    QVERIFY(penIsHome());
+    QCOMPARE(ui.horscroll->value(), 0);
+    QCOMPARE(ui.verscroll->value(), 0);
+    QCOMPARE(ui.leftmain->image(), before);
+    for (int i = 1; i <= lastDot; ++i) QCOMPARE(dotColor(i), black);
+
+    // Once the window has gone, the canvas takes presses again.
+    closer->click();
+    drainEvents();
+    test::runPointerScript(*ui.leftmain, "press 52,52; move 57,52; release 57,52");
+    QCOMPARE(beeps, 1);
+    QCOMPARE(sketch().penX, 55);
+    QCOMPARE(sketch().penY, 50);
+}
+
+void tst_Modality::editorRefusesClicksWhileAboutIsVisible()
+{
+    const test::EditorControls ui(*editor);
+    ui.aboutbutton->click();
+    QVERIFY(QTest::qWaitForWindowExposed(about::existing()));
+    QTest::mouseClick(ui.aboutbutton, Qt::LeftButton);
+    QTest::mouseClick(ui.insta, Qt::LeftButton);
+    QCOMPARE(beeps, 2);
+    QCOMPARE(dotColor(0), packRgb(0, 0, 0));
+    QCOMPARE(aboutWindows(), 1);
 }
 
 QTEST_MAIN(tst_Modality)

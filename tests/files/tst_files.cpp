@@ -1,13 +1,13 @@
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "fileformat/drawingfile.h"
+#include "files/filecommands.h"
 #include "model/sketchstate.h"
 #include "otheruser.h"
 #include "platform/files.h"
-#include "programsupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -135,6 +135,8 @@ long maxResidentKilobytes()
 
 }  // namespace
 
+// The commands on their own: the editor's Save and Load buttons and Ctrl+S and Ctrl+O run
+// saveData() and loadData(); tst_app checks that the program binds them so.
 class tst_Files : public QObject {
     Q_OBJECT
 
@@ -146,7 +148,7 @@ private slots:
         platform::setFileDialogs(&dialogs);
         platform::rememberDialogFolder({});
         dialogs = {};
-        QVERIFY((editor = test::freshProgramEditor()));
+        QVERIFY((editor = test::freshEditor()));
     }
     void cleanup()
     {
@@ -207,12 +209,12 @@ private:
     void save(const QString& path)
     {
         dialogs.answer = path;
-        test::ui(editor).Save->click();
+        saveData(*editor);
     }
     void load(const QString& path)
     {
         dialogs.answer = path;
-        test::ui(editor).Load->click();
+        loadData(*editor);
     }
     // Load Data's last step, whatever the load came to.
     void expectClosingSteps()
@@ -442,7 +444,7 @@ void tst_Files::cancelledSaveStillEndsAtHome()
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
     dialogs.answer.reset();
-    ui.Save->click();
+    saveData(*editor);
     QVERIFY(QDir(folder->filePath("Data")).exists());
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(ui.horscroll->value(), 0);
@@ -474,7 +476,7 @@ void tst_Files::dialogsOpenInTheFolderLastUsed()
     QDir(folder->path()).mkdir("saved");
     QDir(folder->path()).mkdir("loaded");
     dialogs.answer.reset();
-    ui.Save->click();
+    saveData(*editor);
     // Save made "Data" in the program's folder just before; the dialog is not sent there.
     QVERIFY(dialogs.lastSave);
     QCOMPARE(dialogs.lastSave->title, QString("Save Data"));
@@ -491,11 +493,11 @@ void tst_Files::dialogsOpenInTheFolderLastUsed()
     QCOMPARE(dialogs.lastOpen->filter, QString("text (*)"));
     QCOMPARE(dialogs.lastOpen->folder, folder->filePath("saved"));
     dialogs.answer.reset();
-    ui.Save->click();
+    saveData(*editor);
     QCOMPARE(dialogs.lastSave->folder, folder->filePath("loaded"));
     // Once that folder is gone, home again.
     QVERIFY(QDir(folder->filePath("loaded")).removeRecursively());
-    ui.Save->click();
+    saveData(*editor);
     QCOMPARE(dialogs.lastSave->folder, QDir::homePath());
 }
 
@@ -777,7 +779,7 @@ void tst_Files::cancelledLoadKeepsTheDrawing()
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
     dialogs.answer.reset();
-    ui.Load->click();
+    loadData(*editor);
     for (int n = 0; n < drawingFileLines; ++n) QCOMPARE(component(n), (n * 13 + 5) % 256);
     QVERIFY(penIsHome());
     QCOMPARE(ui.horscroll->value(), 0);

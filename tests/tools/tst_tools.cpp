@@ -1,16 +1,13 @@
-#include "about/about.h"
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
 #include "platform/background.h"
-#include "platform/menus.h"
 #include "platform/modality.h"
-#include "pointersupport.h"
-#include "programsupport.h"
+#include "tools/autoweave.h"
 #include "tools/warning.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPushButton>
 
 using namespace tessellux;
@@ -68,17 +65,22 @@ private:
 };
 
 double spread(int n) { return std::fmod(n * 0.6180339887, 1.0); }
+
+// What the editor's Clear button runs.
+void clear() { warning::shared(); }
 double highest(int) { return 0.9999; }
 
 }  // namespace
 
+// The tools on their own: the editor's Auto Weave button runs autoweave(), its Clear button
+// clear() above; tst_app checks that the program binds them so.
 class tst_Tools : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY((editor = test::freshProgramEditor()));
+        QVERIFY((editor = test::freshEditor()));
         platform::setBeepHandler([this] { ++beeps; });
         beeps = 0;
         // Only the test of the weave's pace waits for it.
@@ -106,10 +108,7 @@ private slots:
     void dialogButtonsBringEditorHome();
     void cancelSwatch_data();
     void cancelSwatch();
-    void editorRefusesClicksWhileDialogIsOpen();
     void returnAndEscapePressNothing();
-    void drawingRefusesPressesUnderAModalWindow_data();
-    void drawingRefusesPressesUnderAModalWindow();
 
 private:
     launch2* editor = nullptr;
@@ -136,7 +135,7 @@ void tst_Tools::autoweaveWritesTwoStrides()
     QFETCH(int, brightOnly);
     QFETCH(int, dark);
     ScriptedRandom random(u1, u2, highest);
-    test::ui(editor).insta->click();
+    autoweave(*editor);
 
     int brightSeen = 0;
     int darkSeen = 0;
@@ -157,7 +156,7 @@ void tst_Tools::autoweaveWritesTwoStrides()
 void tst_Tools::autoweaveComponentRangesByPass()
 {
     ScriptedRandom random(0.3, 0.4, spread);
-    test::ui(editor).insta->click();
+    autoweave(*editor);
     // 0.3 * 0.4 * 23 = 2.76 rounds to 3: strides 5 and 6.
     for (int i = 0; i <= lastDot; ++i) {
         const int top = i % 6 == 0 ? 99 : i % 5 == 0 ? 254 : 0;
@@ -177,7 +176,7 @@ void tst_Tools::autoweaveClearsThePreviousPattern()
     for (int i = 0; i <= lastDot; ++i) setDot(i, 7, 7, 7);
     {
         ScriptedRandom random(0.99, 0.99, highest);
-        test::ui(editor).insta->click();
+        autoweave(*editor);
     }
     for (int i = 1; i <= lastDot; ++i) {
         if (i % 25 != 0 && i % 26 != 0) QCOMPARE(dotColor(i), black);
@@ -188,7 +187,7 @@ void tst_Tools::autoweaveAnimatesThenRepaints()
 {
     const test::EditorControls ui(*editor);
     ScriptedRandom random(0.0, 0.0, spread);
-    ui.insta->click();
+    autoweave(*editor);
     // The k-th generated entry shows at the k-th cell of the walk until the repaint runs.
     QVERIFY(cellIs(*ui.leftmain, 5, 0, dotColor(2)));
     QVERIFY(cellIs(*ui.leftmain, 10, 0, dotColor(4)));
@@ -236,7 +235,7 @@ void tst_Tools::autoweaveIsSeenCellAfterCell()
         shown << n;
     });
     platform::setPacingEnabled(true);
-    ui.insta->click();
+    autoweave(*editor);
     paints.stop();
 
     QVERIFY2(!shown.contains(-1), "a refresh showed something else than the walk so far");
@@ -259,14 +258,14 @@ void tst_Tools::autoweaveFromBottomRowGivesTheSamePicture()
     QImage fromHome;
     {
         ScriptedRandom random(0.7, 0.2, spread);
-        ui.insta->click();
+        autoweave(*editor);
         drainEvents();
         fromHome = ui.leftmain->image();
     }
     ui.verscroll->setValue(195);
     ui.horscroll->setValue(100);
     ScriptedRandom random(0.7, 0.2, spread);
-    ui.insta->click();
+    autoweave(*editor);
     QVERIFY(penIsHome());
     drainEvents();
     QCOMPARE(ui.leftmain->image(), fromHome);
@@ -278,7 +277,7 @@ void tst_Tools::autoweaveEndsHome()
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
     ScriptedRandom random(0.5, 0.5, spread);
-    ui.insta->click();
+    autoweave(*editor);
     QVERIFY(penIsHome());
     QCOMPARE(ui.horscroll->value(), 0);
     QCOMPARE(ui.verscroll->value(), 0);
@@ -296,18 +295,18 @@ void tst_Tools::autoweaveSwatchFollowsOnlySliders()
     {
         // Entry 0 comes out black: no slider moves, the swatch keeps its picture.
         ScriptedRandom random(0.0, 0.0, [](int) { return 0.001; });
-        ui.insta->click();
+        autoweave(*editor);
         QCOMPARE(ui.currentcanvas->pixel(80, 15), white);
     }
     ScriptedRandom random(0.0, 0.0, [](int) { return 0.5; });
-    ui.insta->click();
+    autoweave(*editor);
     QCOMPARE(ui.currentcanvas->pixel(80, 15), packRgb(50, 50, 50));
     QCOMPARE(ui.currentcanvas->pixel(2, 2), white);
 }
 
 void tst_Tools::warningLayout()
 {
-    test::ui(editor).clear->click();
+    clear();
     warning* dialog = warning::existing();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QString("Warning!"));
@@ -331,7 +330,7 @@ void tst_Tools::warningLayout()
 void tst_Tools::clearShowsDialogAndReturns()
 {
     setDot(3, 1, 2, 3);
-    test::ui(editor).clear->click();
+    clear();
     QVERIFY(warning::existing());
     QVERIFY(warning::existing()->isVisible());
     QCOMPARE(dotColor(3), packRgb(1, 2, 3));
@@ -353,7 +352,7 @@ void tst_Tools::dialogButtonsBringEditorHome()
     for (int i = 0; i <= lastDot; ++i) setDot(i, i % 256, 5, 300);
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
-    ui.clear->click();
+    clear();
     test::child<QPushButton>(warning::existing(), button.toUtf8())->click();
     QCOMPARE(warning::existing(), nullptr);
     for (int i = 0; i <= lastDot; ++i)
@@ -369,7 +368,7 @@ void tst_Tools::dialogButtonsBringEditorHome()
     QCOMPARE(ui.currentcanvas->pixel(80, 15), dotColor(0));
 
     // The dialog is gone for good: the next Clear builds a fresh one.
-    ui.clear->click();
+    clear();
     QVERIFY(warning::existing());
     QVERIFY(warning::existing()->isVisible());
 }
@@ -391,38 +390,17 @@ void tst_Tools::cancelSwatch()
     ui.greenslider->setValue(20);
     ui.blueslider->setValue(30);
     ui.horscroll->setValue(penX);
-    ui.clear->click();
+    clear();
     warning::existing()->cancel->click();
     QCOMPARE(ui.currentcanvas->pixel(80, 15), swatch);
     QCOMPARE(ui.currentcanvas->pixel(2, 2), black);
     QCOMPARE(dotColor(0), packRgb(10, 20, 30));
 }
 
-void tst_Tools::editorRefusesClicksWhileDialogIsOpen()
-{
-    const test::EditorControls ui(*editor);
-    setDot(0, 9, 9, 9);
-    ui.clear->click();
-    warning* dialog = warning::existing();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QTest::mouseClick(ui.clear, Qt::LeftButton);
-    QTest::mouseClick(ui.insta, Qt::LeftButton);
-    test::clickPart(*ui.horscroll, QStyle::SC_ScrollBarAddLine);
-    QTest::mouseClick(editor->menuBar()->widget(), Qt::LeftButton, {}, {10, 5});
-    QCOMPARE(beeps, 4);
-    QCOMPARE(warning::existing(), dialog);
-    QCOMPARE(sketch().penX, 0);
-    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
-    int windows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        windows += dynamic_cast<warning*>(widget) != nullptr;
-    QCOMPARE(windows, 1);
-}
-
 void tst_Tools::returnAndEscapePressNothing()
 {
     setDot(0, 9, 9, 9);
-    test::ui(editor).clear->click();
+    clear();
     warning* dialog = warning::existing();
     // A transient dialog counts as active while its editor has the focus: wait for the focus.
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
@@ -432,55 +410,6 @@ void tst_Tools::returnAndEscapePressNothing()
     drainEvents();
     QCOMPARE(warning::existing(), dialog);
     QCOMPARE(dotColor(0), packRgb(9, 9, 9));
-}
-
-void tst_Tools::drawingRefusesPressesUnderAModalWindow_data()
-{
-    QTest::addColumn<QString>("opened");
-    QTest::newRow("Clear's dialog") << "clear";
-    QTest::newRow("About, from its button") << "aboutbutton";
-    QTest::newRow("About, from the menu") << "menu";
-}
-
-void tst_Tools::drawingRefusesPressesUnderAModalWindow()
-{
-    const test::EditorControls ui(*editor);
-    QFETCH(QString, opened);
-    setDot(0, 9, 9, 9);
-    editor->askForGridRepaint();
-    drainEvents();
-    platform::Window* modal = nullptr;
-    QPushButton* closer = nullptr;
-    if (opened == "clear") {
-        ui.clear->click();
-        modal = warning::existing();
-        closer = warning::existing()->cancel;
-    } else if (opened == "aboutbutton") {
-        ui.aboutbutton->click();
-        modal = about::existing();
-        closer = about::existing()->ok;
-    } else {
-        about& window = about::createIndependent();
-        modal = &window;
-        closer = window.ok;
-    }
-    QVERIFY(QTest::qWaitForWindowExposed(modal));
-    const QImage before = ui.leftmain->image();
-    test::runPointerScript(*ui.leftmain, "press 52,52; move 80,80; move 120,20; release 120,20");
-    QCOMPARE(beeps, 1);
-    QVERIFY(penIsHome());
-    QCOMPARE(ui.horscroll->value(), 0);
-    QCOMPARE(ui.verscroll->value(), 0);
-    QCOMPARE(ui.leftmain->image(), before);
-    for (int i = 1; i <= lastDot; ++i) QCOMPARE(dotColor(i), black);
-
-    // Once the window has gone, the canvas takes presses again.
-    closer->click();
-    drainEvents();
-    test::runPointerScript(*ui.leftmain, "press 52,52; move 57,52; release 57,52");
-    QCOMPARE(beeps, 1);
-    QCOMPARE(sketch().penX, 55);
-    QCOMPARE(sketch().penY, 50);
 }
 
 QTEST_MAIN(tst_Tools)

@@ -1,13 +1,10 @@
 #include "editor/launch2.h"
+#include "editorsupport.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
-#include "platform/menus.h"
-#include "programsupport.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPushButton>
 
 #include <optional>
@@ -52,17 +49,17 @@ std::optional<int> dotShownAfterShift(int k, int x, int y)
 
 }  // namespace
 
+// The viewer on its own: the editor's View button runs openViewer(); tst_app checks that the
+// program binds it so, and the menus the program gives the viewer.
 class tst_Viewer : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(test::freshProgramEditor()); }
+    void init() { QVERIFY(test::freshEditor()); }
     void cleanup() { setRandomSource({}); }
 
-    void viewerButtonSwapsEditorForViewer();
+    void viewerTakesTheEditorsPlace();
     void newViewerIsBlankWithRotateDisabled();
-    void menusInTheViewer();
-    void ctrlQQuitsFromTheViewer();
     void singleDotShowsAtItsFourMirroredPlaces_data();
     void singleDotShowsAtItsFourMirroredPlaces();
     void viewShowsEveryCellAndNoUnseenEntry();
@@ -79,15 +76,15 @@ private slots:
 private:
     launch3& openViewer()
     {
-        test::ui(launch2::existing()).view->click();
+        tessellux::openViewer(*launch2::existing());
         drainEvents();
         return *launch3::existing();
     }
 };
 
-void tst_Viewer::viewerButtonSwapsEditorForViewer()
+void tst_Viewer::viewerTakesTheEditorsPlace()
 {
-    test::ui(launch2::existing()).view->click();
+    tessellux::openViewer(*launch2::existing());
     QCOMPARE(launch2::existing(), nullptr);
     QVERIFY(launch3::existing());
     QVERIFY(launch3::existing()->isVisible());
@@ -122,26 +119,6 @@ void tst_Viewer::newViewerIsBlankWithRotateDisabled()
     test::ui(viewer).close->click();
     openViewer();
     QVERIFY(!test::ui(launch3::existing()).rotate->isEnabled());
-}
-
-void tst_Viewer::menusInTheViewer()
-{
-    launch3& viewer = openViewer();
-    platform::MenuBar& menus = *viewer.menuBar();
-    emit viewer.findChild<QMenu*>("Edit")->aboutToShow();
-    QVERIFY(menus.item("FileQuit")->isEnabled());
-    for (const char* name :
-         {"AppleAboutTessellux", "EditUndo", "EditCut", "EditCopy", "EditPaste", "EditSelectAll"})
-        QVERIFY2(!menus.item(name)->isEnabled(), name);
-}
-
-void tst_Viewer::ctrlQQuitsFromTheViewer()
-{
-    launch3& viewer = openViewer();
-    QVERIFY(QTest::qWaitForWindowActive(&viewer));
-    QCOMPARE(
-        test::exitStatusAfter([&] { QTest::keyClick(&viewer, Qt::Key_Q, Qt::ControlModifier); }),
-        0);
 }
 
 void tst_Viewer::singleDotShowsAtItsFourMirroredPlaces_data()
