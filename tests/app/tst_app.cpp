@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace tessellux;
@@ -41,6 +40,28 @@ int aboutWindows()
         count += dynamic_cast<about*>(widget) != nullptr;
     return count;
 }
+
+// What the commands ask of the outside world, scripted for one test and put back however the
+// test ends: dialogs that cancel, a folder of its own, no pacing, random numbers of 0.5.
+struct ScriptedWorld {
+    QTemporaryDir folder;
+    test::ScriptedDialogs dialogs;
+
+    ScriptedWorld()
+    {
+        platform::setProgramFolder(folder.path());
+        platform::setFileDialogs(&dialogs);
+        platform::setPacingEnabled(false);
+        setRandomSource([] { return 0.5; });
+    }
+    ~ScriptedWorld()
+    {
+        setRandomSource({});
+        platform::setPacingEnabled(true);
+        platform::setFileDialogs(nullptr);
+        platform::setProgramFolder({});
+    }
+};
 
 // The program's editor with its View button pressed.
 launch3& openViewerFromItsButton()
@@ -306,26 +327,15 @@ void tst_App::editorButtonsStartTheirCommands()
 {
     QFETCH(QString, button);
     QFETCH(QString, started);
-    QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
-    test::ScriptedDialogs dialogs;
-    platform::setFileDialogs(&dialogs);
-    platform::setPacingEnabled(false);
-    setRandomSource([] { return 0.5; });
-    const auto restore = qScopeGuard([] {
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-        platform::setPacingEnabled(true);
-        setRandomSource({});
-    });
+    const ScriptedWorld world;
     launch2* editor = test::freshProgramEditor();
     QVERIFY(editor);
     test::child<QPushButton>(editor, qPrintable(button))->click();
 
     QStringList seen;
     if (dotColor(0) != packRgb(0, 0, 0)) seen << "a woven drawing";
-    if (dialogs.lastSave) seen << "Save Data's dialog";
-    if (dialogs.lastOpen) seen << "Load Data's dialog";
+    if (world.dialogs.lastSave) seen << "Save Data's dialog";
+    if (world.dialogs.lastOpen) seen << "Load Data's dialog";
     if (warning::existing()) seen << "Clear's warning";
     if (about::existing()) seen << "the About window";
     if (launch3::existing() && !launch2::existing()) seen << "the viewer alone";
