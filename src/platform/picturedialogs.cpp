@@ -4,24 +4,32 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QScreen>
 #include <QStringList>
+#include <QWidget>
 
 namespace tessellux::platform {
 
 namespace {
 
-QString sizeText(int side) { return QString("%1 × %1 pixels").arg(side); }
+QString sizeText(PictureSize size)
+{
+    if (size.tiled) return QString("Wallpaper, %1 × %2 (tiled)").arg(size.width).arg(size.height);
+    return QString("%1 × %2 pixels").arg(size.width).arg(size.height);
+}
 
 class StandardDialogs : public PictureDialogs {
 public:
-    std::optional<int> pictureSize(QWidget* parent, const QString& title, const QString& label,
-                                   const std::vector<int>& sizes, int proposed) override
+    std::optional<PictureSize> pictureSize(QWidget* parent, const QString& title,
+                                           const QString& label,
+                                           const std::vector<PictureSize>& sizes,
+                                           PictureSize proposed) override
     {
         QStringList items;
         int current = 0;
-        for (int side : sizes) {
-            if (side == proposed) current = int(items.size());
-            items << sizeText(side);
+        for (PictureSize size : sizes) {
+            if (size == proposed) current = int(items.size());
+            items << sizeText(size);
         }
         bool chosen = false;
         const QString item =
@@ -42,6 +50,13 @@ PictureDialogs& pictureDialogs()
 }
 
 void setPictureDialogs(PictureDialogs* dialogs) { installedDialogs = dialogs; }
+
+PictureSize screenSize(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen();
+    const QSize size = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+    return {size.width(), size.height(), true};
+}
 
 void copyImageToClipboard(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 

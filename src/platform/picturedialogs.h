@@ -10,21 +10,33 @@ class QWidget;
 
 namespace tessellux::platform {
 
+// A picture's size in pixels: the square scaled to fill it, or repeated edge to edge over it.
+struct PictureSize {
+    int width;
+    int height;
+    bool tiled = false;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
 // The choice of a picture's size behind a small interface, so tests can answer it without a
 // person. The command gives the words; this gives the standard look.
 class PictureDialogs {
 public:
     virtual ~PictureDialogs() = default;
     // One of the sizes, or none when the user cancels.
-    virtual std::optional<int> pictureSize(QWidget* parent, const QString& title,
-                                           const QString& label, const std::vector<int>& sizes,
-                                           int proposed) = 0;
+    virtual std::optional<PictureSize> pictureSize(QWidget* parent, const QString& title,
+                                                   const QString& label,
+                                                   const std::vector<PictureSize>& sizes,
+                                                   PictureSize proposed) = 0;
 };
 
 PictureDialogs& pictureDialogs();
 
 // Tests answer the choice here; nullptr restores the real one. Not owned.
 void setPictureDialogs(PictureDialogs* dialogs);
+
+// The size of the screen the widget is on, in device pixels.
+PictureSize screenSize(const QWidget& widget);
 
 // Puts the image on the clipboard, for pasting into any other program.
 void copyImageToClipboard(const QImage& image);

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+
 namespace tessellux {
 
 namespace {
@@ -54,6 +56,19 @@ QImage viewerPicture(const launch3& viewer)
 QImage scaledPicture(const QImage& square, int side)
 {
     return square.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QImage tiledPicture(const QImage& square, int width, int height)
+{
+    const QImage source = square.convertToFormat(QImage::Format_RGB32);
+    QImage tiled(width, height, QImage::Format_RGB32);
+    const int side = source.width();
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y % source.height()));
+        auto* row = reinterpret_cast<QRgb*>(tiled.scanLine(y));
+        for (int x = 0; x < width; x += side) std::copy_n(from, std::min(side, width - x), row + x);
+    }
+    return tiled;
 }
 
 }  // namespace tessellux

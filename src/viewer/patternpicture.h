@@ -22,4 +22,9 @@ QImage viewerPicture(const launch3& viewer);
 // square of whole pixels.
 QImage scaledPicture(const QImage& square, int side);
 
+// The square repeated edge to edge from the top-left corner over width by height pixels, the
+// last ones cut at the right and bottom edges. Every edge of the mirrored square mirrors its
+// neighbour, so the repeats meet without a seam.
+QImage tiledPicture(const QImage& square, int width, int height);
+
 }  // namespace tessellux

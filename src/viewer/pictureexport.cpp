@@ -42,12 +42,16 @@ void exportPicture(QWidget& parent, const QImage& square)
     const std::optional<QString> path = platform::fileDialogs().saveLocation(&parent, dialog);
     if (!path) return;
     platform::rememberDialogFolder(*path);
-    const std::optional<int> side = platform::pictureDialogs().pictureSize(
-        &parent, "Picture Size", "Size of the exported picture:",
-        std::vector<int>(std::begin(pictureSizes), std::end(pictureSizes)), proposedPictureSize);
-    if (!side) return;
-    if (const std::optional<platform::WriteFailure> failure =
-            writePng(scaledPicture(square, *side), *path))
+    std::vector<platform::PictureSize> sizes;
+    for (int side : pictureSizes) sizes.push_back({side, side});
+    sizes.push_back(platform::screenSize(parent));
+    const std::optional<platform::PictureSize> size = platform::pictureDialogs().pictureSize(
+        &parent, "Picture Size", "Size of the exported picture:", sizes,
+        {proposedPictureSize, proposedPictureSize});
+    if (!size) return;
+    const QImage picture = size->tiled ? tiledPicture(square, size->width, size->height)
+                                       : scaledPicture(square, size->width);
+    if (const std::optional<platform::WriteFailure> failure = writePng(picture, *path))
         platform::fileDialogs().showFailure(
             &parent, title,
             QString("The picture was not exported to \"%1\".\n\n%2\n\n%3")

@@ -6,7 +6,8 @@ class QWidget;
 namespace tessellux {
 
 // The sizes a picture can be exported at, and the one proposed: each a whole multiple of the
-// 400-pixel square, so every dot scales to a crisp square.
+// 400-pixel square, so every dot scales to a crisp square. A wallpaper of the screen's size is
+// offered too.
 inline constexpr int pictureSizes[] = {400, 800, 1600, 3200};
 inline constexpr int proposedPictureSize = 800;
 

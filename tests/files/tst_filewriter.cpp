@@ -69,10 +69,11 @@ bool isFullDrawing(const QByteArray& bytes)
 class ScriptedPictureSize : public platform::PictureDialogs {
 public:
     int side = 400;
-    std::optional<int> pictureSize(QWidget*, const QString&, const QString&,
-                                   const std::vector<int>&, int) override
+    std::optional<platform::PictureSize> pictureSize(QWidget*, const QString&, const QString&,
+                                                     const std::vector<platform::PictureSize>&,
+                                                     platform::PictureSize) override
     {
-        return side;
+        return platform::PictureSize{side, side};
     }
 };
 

@@ -10,16 +10,20 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,16 +38,29 @@ namespace {
 // Answers the choice of size as a test says and records what it offered.
 class ScriptedPictureSize : public platform::PictureDialogs {
 public:
+    // A square's side, or with wallpaper the tiled size offered.
     std::optional<int> answer = 800;
+    bool wallpaper = false;
     QStringList asked;
 
-    std::optional<int> pictureSize(QWidget*, const QString& title, const QString&,
-                                   const std::vector<int>& sizes, int proposed) override
+    std::optional<platform::PictureSize> pictureSize(
+        QWidget*, const QString& title, const QString&,
+        const std::vector<platform::PictureSize>& sizes, platform::PictureSize proposed) override
     {
+        auto text = [](platform::PictureSize size) {
+            if (size.tiled) return QString("%1x%2 tiled").arg(size.width).arg(size.height);
+            return size.width == size.height ? QString::number(size.width) : QString("?");
+        };
         QStringList offered;
-        for (int side : sizes) offered << QString::number(side);
-        asked << QString("%1: %2 of %3").arg(title).arg(proposed).arg(offered.join(' '));
-        return answer;
+        for (platform::PictureSize size : sizes) offered << text(size);
+        asked << QString("%1: %2 of %3").arg(title, text(proposed), offered.join(' '));
+        if (!answer) return std::nullopt;
+        if (wallpaper) {
+            for (platform::PictureSize size : sizes)
+                if (size.tiled) return size;
+            return std::nullopt;
+        }
+        return platform::PictureSize{*answer, *answer};
     }
 };
 
@@ -97,6 +114,14 @@ QStringList wrongPixels(const QImage& picture, const QImage& square)
     return wrong;
 }
 
+// The screen's size in device pixels as the scripted choice names its wallpaper.
+QString wallpaperOffered(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    const QSize size = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
+    return QString("%1x%2 tiled").arg(size.width()).arg(size.height());
+}
+
 void colorEveryDot(quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -130,6 +155,9 @@ private slots:
     void pictureFromPlanesIsWhatViewPaints();
     void exportWritesTheSquareAsPng_data();
     void exportWritesTheSquareAsPng();
+    void exportWritesASeamlessWallpaper_data();
+    void exportWritesASeamlessWallpaper();
+    void sizeChoiceOffersTheScreensWallpaper();
     void cancellingWritesNothing_data();
     void cancellingWritesNothing();
     void failedExportIsReportedAndKeepsTheOldFile_data();
@@ -236,7 +264,8 @@ void tst_Picture::exportWritesTheSquareAsPng()
     QCOMPARE(files_.lastSave->title, QString("Export Picture"));
     QCOMPARE(files_.lastSave->filter, QString("PNG image (*.png)"));
     QCOMPARE(files_.lastSave->proposedName, QString("Pattern.png"));
-    QCOMPARE(size_.asked, QStringList({"Picture Size: 800 of 400 800 1600 3200"}));
+    QCOMPARE(size_.asked,
+             QStringList({"Picture Size: 800 of 400 800 1600 3200 " + wallpaperOffered(*window)}));
     QCOMPARE(files_.shownFailures, QStringList());
     QFile file(*files_.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -250,6 +279,79 @@ void tst_Picture::exportWritesTheSquareAsPng()
     if (!before.isNull()) QCOMPARE(viewerCanvases(*launch3::existing()), before);
     QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList({"Pattern.png"}));
+}
+
+void tst_Picture::exportWritesASeamlessWallpaper_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("editor") << "editor";
+    QTest::newRow("viewer after View") << "viewer after View";
+    QTest::newRow("viewer after Rotate, as it shows") << "viewer after Rotate";
+}
+
+void tst_Picture::exportWritesASeamlessWallpaper()
+{
+    QFETCH(QString, source);
+    const auto [window, square] = showSource(source);
+    QTemporaryDir folder;
+    files_.answer = folder.filePath("Pattern.png");
+    size_.wallpaper = true;
+
+    window->menuBar()->item("FileExportPicture")->trigger();
+
+    QCOMPARE(files_.shownFailures, QStringList());
+    const QImage picture = QImage(*files_.answer).convertToFormat(QImage::Format_RGB32);
+    const QStringList size = wallpaperOffered(*window).section(' ', 0, 0).split('x');
+    QCOMPARE(picture.size(), QSize(size[0].toInt(), size[1].toInt()));
+    // Offscreen's screen is 800 by 600: two repeats across, a cut one below.
+    QVERIFY(picture.width() > 400 && picture.height() > 400);
+    // Every pixel is the square's at the same place within its repeat, from the top-left corner.
+    QStringList wrong;
+    for (int y = 0; y < picture.height() && wrong.size() < 5; ++y)
+        for (int x = 0; x < picture.width() && wrong.size() < 5; ++x)
+            if (picture.pixel(x, y) != square.pixel(x % 400, y % 400))
+                wrong << QString("(%1,%2)").arg(x).arg(y);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+    if (source == "viewer after Rotate") return;
+    // Where two repeats meet, each edge row and column equals its mirrored neighbour: no seam.
+    for (int edge = 400; edge < picture.width(); edge += 400)
+        for (int y = 0; y < picture.height(); ++y)
+            QCOMPARE(picture.pixel(edge - 1, y), picture.pixel(edge, y));
+    for (int edge = 400; edge < picture.height(); edge += 400)
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(picture.pixel(x, edge - 1), picture.pixel(x, edge));
+    // The square's own middle lines too, so a repeat of any 400 rows or columns meets cleanly.
+    for (int y = 0; y < 400; ++y) QCOMPARE(picture.pixel(199, y), picture.pixel(200, y));
+}
+
+void tst_Picture::sizeChoiceOffersTheScreensWallpaper()
+{
+    platform::setPictureDialogs(nullptr);
+    QStringList offered;
+    QString current;
+    // Answered as soon as it shows, as a person would.
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answer.stop();
+        offered = dialog->comboBoxItems();
+        current = dialog->textValue();
+        dialog->setTextValue(offered.last());
+        dialog->accept();
+    });
+    answer.start();
+    launch2& editor = *launch2::existing();
+    const std::optional<platform::PictureSize> chosen = platform::pictureDialogs().pictureSize(
+        &editor, "Picture Size", "Size:", {{400, 400}, {800, 800}, platform::screenSize(editor)},
+        {800, 800});
+    const QStringList size = wallpaperOffered(editor).section(' ', 0, 0).split('x');
+    QCOMPARE(offered, QStringList({"400 × 400 pixels", "800 × 800 pixels",
+                                   QString("Wallpaper, %1 × %2 (tiled)").arg(size[0], size[1])}));
+    QCOMPARE(current, QString("800 × 800 pixels"));
+    QVERIFY(chosen);
+    QCOMPARE(*chosen, (platform::PictureSize{size[0].toInt(), size[1].toInt(), true}));
 }
 
 void tst_Picture::cancellingWritesNothing_data()
