@@ -12,7 +12,7 @@ void launch2::gridRepaint()
     startWalk(s, 0, 0);
     for (int i = 0; i <= lastDot; ++i) {
         paintDotAtWalkCursor(i);
-        platform::yieldToBackground();
+        platform::refreshScreenIfFrameDue();
     }
     bringPenHome();
 }

@@ -33,7 +33,7 @@ void saveTo(launch2& editor, const QString& path)
     bytes.reserve(std::size_t(drawingFileLines) * 5);
     writeDrawing(
         sketch(), [&bytes](std::string_view lines) { bytes.append(lines); },
-        platform::yieldToBackground);
+        platform::refreshScreenIfFrameDue);
     if (const std::optional<platform::WriteFailure> failure = platform::replaceFileContents(
             path, QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
         platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
@@ -50,7 +50,7 @@ std::optional<QString> loadFrom(const QString& path)
     // Kept between loads, since a read fills it whole: clearing it each time would cost as
     // much again as copying it to the planes.
     static SketchState read;
-    readDrawing(reader, read, [] { platform::yieldToBackground(); });
+    readDrawing(reader, read, [] { platform::refreshScreenIfFrameDue(); });
     if (reader.failed()) return file.failure();
     SketchState& s = sketch();
     s.redPlane = read.redPlane;

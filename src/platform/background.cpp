@@ -29,7 +29,7 @@ void refresh(Clock::time_point now)
 
 namespace detail {
 
-void refreshIfFrameDue()
+void refreshIfFrameDueNow()
 {
     const Clock::time_point now = Clock::now();
     if (now - lastRefresh() >= frame) refresh(now);
@@ -45,7 +45,7 @@ PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
 void PacedWork::step()
 {
     if (!pacingEnabled) {
-        yieldToBackground();
+        refreshScreenIfFrameDue();
         return;
     }
     ++done_;

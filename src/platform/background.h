@@ -6,25 +6,26 @@
 namespace tessellux::platform {
 
 namespace detail {
-inline std::uint32_t yieldsSinceCheck = 0;
-void refreshIfFrameDue();
+inline std::uint32_t callsSinceClockRead = 0;
+void refreshIfFrameDueNow();
 }  // namespace detail
 
-// The background-work point of long loops, called after each dot. It runs no handler and
-// delivers no input and no posted event; at most once a display frame it copies the canvases
-// that changed to the screen, so the loops show their progress.
-inline void yieldToBackground()
+// The background-work point of long loops, called after each dot: at most once a display frame
+// it copies the canvases that changed to the screen, so the loops show their progress. It runs
+// no handler and delivers no input and no posted event, so no click and no pending handler
+// repaint runs inside the command that is looping.
+inline void refreshScreenIfFrameDue()
 {
     // Reading the clock on every call would cost more than painting the dot.
-    if (++detail::yieldsSinceCheck < 64) return;
-    detail::yieldsSinceCheck = 0;
-    detail::refreshIfFrameDue();
+    if (++detail::callsSinceClockRead < 64) return;
+    detail::callsSinceClockRead = 0;
+    detail::refreshIfFrameDueNow();
 }
 
 // The background-work point of a loop the user is meant to watch: its steps are spread evenly
 // over a fixed time, so that even a loop far faster than a frame is seen step by step. Between
-// steps it waits, refreshing the screen once a frame, and like yieldToBackground it delivers
-// no input.
+// steps it waits, refreshing the screen once a frame, and like refreshScreenIfFrameDue it
+// delivers no input.
 class PacedWork {
 public:
     PacedWork(int steps, std::chrono::nanoseconds duration);

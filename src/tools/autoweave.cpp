@@ -40,7 +40,7 @@ void autoweave(launch2& editor)
     const double u2 = randomFraction();
     const double w = u2 * 23;
 
-    clearPlanes(s, platform::yieldToBackground);
+    clearPlanes(s, platform::refreshScreenIfFrameDue);
 
     // The product of two uniform draws makes small strides far likelier than large ones.
     double stride = roundHalfUp(u1 * w) + 2;

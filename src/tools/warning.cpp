@@ -36,7 +36,7 @@ warning::warning()
 
 void warning::proceedPressed()
 {
-    clearPlanes(sketch(), platform::yieldToBackground);
+    clearPlanes(sketch(), platform::refreshScreenIfFrameDue);
     bringEditorHome();
     closeWindow();
 }

@@ -81,7 +81,7 @@ void launch3::quadrantPasses(int leftStart, int rightStart)
         platform::Canvas* canvas = canvases[int(quadrant)];
         canvas->setDrawColor(dotColor(i));
         canvas->fillRect(at.x, at.y, dotSize, dotSize);
-        platform::yieldToBackground();
+        platform::refreshScreenIfFrameDue();
     });
 }
 

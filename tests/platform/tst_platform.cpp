@@ -152,7 +152,7 @@ private slots:
     void handlerRepaintRunsFromEventLoopOnce();
     void firstShowAsksForHandlerRepaint();
     void screenRefreshShowsImageWithoutRunningHandler();
-    void yieldDeliversNoPostedEvent();
+    void screenRefreshDeliversNoPostedEvent();
     void cellCanvasReportsCells_data();
     void cellCanvasReportsCells();
     void cellCanvasShowsACrosshair();
@@ -394,7 +394,7 @@ void tst_Platform::screenRefreshShowsImageWithoutRunningHandler()
     QCOMPARE(window.handlerRepaints, 0);
 }
 
-void tst_Platform::yieldDeliversNoPostedEvent()
+void tst_Platform::screenRefreshDeliversNoPostedEvent()
 {
     TestDocument& window = TestDocument::shared();
     drainEvents();
@@ -403,7 +403,7 @@ void tst_Platform::yieldDeliversNoPostedEvent()
     int clicks = 0;
     connect(window.button, &QPushButton::clicked, [&] { ++clicks; });
     QMetaObject::invokeMethod(window.button, &QPushButton::click, Qt::QueuedConnection);
-    for (int n = 0; n < 100000; ++n) yieldToBackground();
+    for (int n = 0; n < 100000; ++n) refreshScreenIfFrameDue();
     QCOMPARE(window.handlerRepaints, 0);
     QCOMPARE(clicks, 0);
     drainEvents();
