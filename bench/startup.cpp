@@ -2,8 +2,10 @@
 // read from outside both processes: time from just before the process starts to its window
 // mapped (the X server's MapNotify) and to its first content on screen (the first pure red
 // pixel in the window: the editor's pen marker, the label's text), and peak resident memory up
-// to that moment, when the process is killed. Alternating runs, medians. Several programs (say,
-// two builds) can be compared in one run; each is set against the label window.
+// to that moment, when the process is killed. Each program starts with the processors this one
+// may use, as a launcher gives them, and again limited to two of them, as `taskset` would.
+// Alternating runs, medians. Several programs (say, two builds) can be compared in one run;
+// each is set against the label window.
 //   startup [--runs N] <label window> <program>...
 
 #include "virtualdisplay.h"
@@ -16,6 +18,7 @@
 #include <X11/extensions/XShm.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -116,7 +119,7 @@ public:
         XSync(x_, True);
     }
 
-    bool measure(std::vector<std::string> command, Sample& sample)
+    bool measure(std::vector<std::string> command, const cpu_set_t& processors, Sample& sample)
     {
         std::vector<char*> argv;
         for (std::string& word : command) argv.push_back(word.data());
@@ -126,6 +129,7 @@ public:
         const double start = nowMilliseconds();
         const pid_t child = fork();
         if (child == 0) {
+            sched_setaffinity(0, sizeof processors, &processors);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
@@ -216,6 +220,33 @@ void printRow(const char* what, const char* unit, const std::vector<double>& pro
         std::printf("\n");
 }
 
+// The processors a launcher would give: all of this process's; and two of them.
+struct Processors {
+    std::string name;
+    cpu_set_t mask;
+};
+
+std::vector<Processors> processorChoices()
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    std::vector<Processors> choices{
+        {"all " + std::to_string(CPU_COUNT(&all)) + " processors", all}};
+    if (CPU_COUNT(&all) <= 2) return choices;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    std::string list;
+    for (int processor = 0; processor < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++processor) {
+        if (!CPU_ISSET(processor, &all)) continue;
+        CPU_SET(processor, &two);
+        if (!list.empty()) list += ',';
+        list += std::to_string(processor);
+    }
+    choices.push_back({"2 processors (" + list + ")", two});
+    return choices;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -255,42 +286,49 @@ int main(int argc, char** argv)
     for (const QString& entry : environment.toStringList())
         environmentText.push_back(entry.toStdString());
     Runner runner(x, environmentText);
+    const std::vector<Processors> choices = processorChoices();
 
     // The first program's window gives the label window its size.
     std::vector<std::vector<std::string>> commands;
     for (const QString& program : arguments) commands.push_back({program.toStdString()});
     Sample sample;
-    if (!runner.measure(commands[0], sample)) {
+    if (!runner.measure(commands[0], choices[0].mask, sample)) {
         std::fprintf(stderr, "%s showed no red pixel\n", commands[0][0].c_str());
         return 1;
     }
     commands.push_back({labelWindow, std::to_string(sample.width), std::to_string(sample.height)});
 
-    // An unmeasured round warms the caches.
-    std::vector<Series> series(commands.size());
+    // An unmeasured round warms the caches. Every round starts each program once with each
+    // choice of processors, so that a change in the machine's load meets them all alike.
+    std::vector<std::vector<Series>> series(choices.size(), std::vector<Series>(commands.size()));
     for (int run = -1; run < runs; ++run) {
-        for (std::size_t which = 0; which < commands.size(); ++which) {
-            if (!runner.measure(commands[which], sample)) {
-                std::fprintf(stderr, "%s showed no red pixel\n", commands[which][0].c_str());
-                return 1;
+        for (std::size_t choice = 0; choice < choices.size(); ++choice) {
+            for (std::size_t which = 0; which < commands.size(); ++which) {
+                if (!runner.measure(commands[which], choices[choice].mask, sample)) {
+                    std::fprintf(stderr, "%s showed no red pixel\n", commands[which][0].c_str());
+                    return 1;
+                }
+                if (run >= 0) series[choice][which].add(sample);
             }
-            if (run >= 0) series[which].add(sample);
         }
     }
 
-    const Series& label = series.back();
     std::printf(
         "\nstart-up on a virtual display: medians of %d alternating runs, and the middle "
         "half of the runs' ratios\n",
         runs);
-    for (std::size_t which = 0; which + 1 < commands.size(); ++which) {
-        const Series& program = series[which];
-        std::printf("\n%s against the red-label window\n", commands[which][0].c_str());
-        std::printf("  %-26s %10s %10s %7s  %11s  %6s\n", "", "program", "label", "ratio",
-                    "middle half", "goal");
-        printRow("to window mapped", "ms", program.mapped, label.mapped, 0);
-        printRow("to first content on screen", "ms", program.content, label.content, 0.90);
-        printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
+    for (std::size_t choice = 0; choice < choices.size(); ++choice) {
+        const Series& label = series[choice].back();
+        for (std::size_t which = 0; which + 1 < commands.size(); ++which) {
+            const Series& program = series[choice][which];
+            std::printf("\n%s against the red-label window, on %s\n", commands[which][0].c_str(),
+                        choices[choice].name.c_str());
+            std::printf("  %-26s %10s %10s %7s  %11s  %6s\n", "", "program", "label", "ratio",
+                        "middle half", "goal");
+            printRow("to window mapped", "ms", program.mapped, label.mapped, 1.00);
+            printRow("to first content on screen", "ms", program.content, label.content, 0.90);
+            printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "fontsetup.h"
 
+#include "app/processorpinning.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -29,13 +31,13 @@ bool onX11()
 
 }  // namespace
 
-FontSetUp::FontSetUp()
-    : worker_([application = application_.get_future(), x11 = onX11()]() mutable {
+FontSetUp::FontSetUp(const ProcessorPinning& pinning)
+    : worker_([&pinning, application = application_.get_future(), x11 = onX11()]() mutable {
+          pinning.takeTheOtherProcessors();
           // Xlib reads its tables for the locale when Qt's X connection first names a window,
           // inside the application's constructor; read here first, they are ready for it.
           if (x11) XSupportsLocale();
           FcInit();
-          // Qt guards its font list with a lock, so the first window waits for it if need be.
           if (application.get()) QFontDatabase::families();
       })
 {

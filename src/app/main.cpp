@@ -1,4 +1,5 @@
 #include "app/fontsetup.h"
+#include "app/processorpinning.h"
 #include "app/programicon.h"
 #include "app/programwiring.h"
 #include "app/window1.h"
@@ -6,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/icons.h"
 #include "platform/signals.h"
+#include "platform/window.h"
 
 #include <QApplication>
 
@@ -18,10 +20,14 @@ int main(int argc, char* argv[])
     platform::catchTerminationSignals();
     // As QApplication will set it: the start-up thread reads Xlib's tables for this locale.
     std::setlocale(LC_ALL, "");
-    FontSetUp fonts;
+    // Before the font thread starts, which then leaves the main thread's processor to it.
+    ProcessorPinning pinning;
+    FontSetUp fonts(pinning);
     QApplication application(argc, argv);
     if (!platform::displayHasEnoughColour()) return 1;
     fonts.applicationBuilt();
+    pinning.releaseAfterFirstFrame();
+    platform::Window::waitForFontsWith([&fonts] { fonts.finish(); });
     platform::quitOnTerminationSignals();
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
@@ -32,8 +38,6 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     createSketchState();
     wireProgram();
-    // The first window's menu bar waits for the font list where it needs it before the
-    // background thread is done.
     Window1::shared();
     fonts.finish();
     const int status = QApplication::exec();

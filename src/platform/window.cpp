@@ -29,6 +29,12 @@ Qt::WindowFlags flagsFor(Window::Kind kind)
     return Qt::Dialog | frame;
 }
 
+std::function<void()>& fontLoader()
+{
+    static std::function<void()> waitUntilLoaded;
+    return waitUntilLoaded;
+}
+
 bool onWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
 
 // The document window a dialog opens over: the one in front, else the one that is showing.
@@ -88,10 +94,24 @@ void Window::installMenuBar(const std::vector<Menu>& menus)
     if (isVisible()) buildMenuBarOnFirstShow();
 }
 
+void Window::waitForFontsWith(std::function<void()> waitUntilLoaded)
+{
+    fontLoader() = std::move(waitUntilLoaded);
+}
+
+void Window::waitForFonts()
+{
+    if (!fontLoader()) return;
+    const std::function<void()> waitUntilLoaded = std::move(fontLoader());
+    fontLoader() = nullptr;
+    waitUntilLoaded();
+}
+
 void Window::setVisible(bool visible)
 {
     if (visible) {
         buildMenuBarOnFirstShow();
+        waitForFonts();
         if (onWayland() && !frameMaximise_) {
             create();
             frameMaximise_ = new FrameMaximise(*this, [this] { refusedRecently_ = {}; });
@@ -115,6 +135,7 @@ void Window::open()
     if (!visibleOnCreation_) return;
     // The placement below needs the window's size, bar included.
     buildMenuBarOnFirstShow();
+    waitForFonts();
     layout()->activate();
     if (isProgramModal()) {
         if (Window* opener = openerOfDialog()) {

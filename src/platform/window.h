@@ -59,6 +59,10 @@ public:
     // The front window's part of menu enabling, beyond the items it has handlers for.
     virtual void enableMenuItems(MenuBar&) {}
 
+    // What the first window to be laid out waits for: text is first measured there, and fonts
+    // being loaded on another thread meanwhile would be loaded a second time beside it.
+    static void waitForFontsWith(std::function<void()> waitUntilLoaded);
+
     // Call once the window is fully built. The bar's widgets are built at the first show, which
     // asks the window to enable its items.
     void installMenuBar(const std::vector<Menu>& menus);
@@ -71,6 +75,7 @@ protected:
     virtual void forgetShared() {}
 
 private:
+    static void waitForFonts();
     bool transientParentIsMinimised() const;
     void buildMenuBarOnFirstShow();
 

@@ -1,15 +1,18 @@
 // What only a real X server shows, with the real program worked by xdotool: a right click
-// under a modal window, the weave being drawn, the end on a termination signal, and the
-// display depths the program refuses or takes.
+// under a modal window, the weave being drawn, the end on a termination signal, the display
+// depths the program refuses or takes, and the processors its threads run on once it shows.
 
 #include "virtualdisplay.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sched.h>
 
 #include <csignal>
 #include <optional>
@@ -101,6 +104,7 @@ private slots:
     void terminationSignalEndsLikeQuit();
     void signalWhileStartingEndsLikeQuit();
     void displayBelowSixteenBitsIsRefused();
+    void everyThreadMayRunOnEveryProcessorOnceShown();
 };
 
 void tst_E2EXServer::rightClickUnderAboutOpensNothing()
@@ -244,6 +248,35 @@ void tst_E2EXServer::displayBelowSixteenBitsIsRefused()
         "Tessellux needs a display with at least 16-bit colour; this one has 8\n"));
     QVERIFY(
         program.display.run("xdotool", {"search", "--name", "Tessellux"}).value_or("").isEmpty());
+}
+
+void tst_E2EXServer::everyThreadMayRunOnEveryProcessorOnceShown()
+{
+    // The program starts with this process's processors, as from a launcher.
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    QVERIFY(sched_getaffinity(0, sizeof given, &given) == 0);
+    RunningProgram program;
+    QVERIFY2(program.start(), "Xvfb or the program did not start");
+    program.editor = program.display.awaitWindow("Tessellux!");
+    QVERIFY2(!program.editor.isEmpty(), "no editor");
+    const QString tasks = QString("/proc/%1/task").arg(program.process.processId());
+    QStringList narrowed;
+    const bool allGiven = waitUntil([&] {
+        narrowed.clear();
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            cpu_set_t mask;
+            CPU_ZERO(&mask);
+            if (sched_getaffinity(pid_t(task.toInt()), sizeof mask, &mask) == 0 &&
+                !CPU_EQUAL(&mask, &given))
+                narrowed << task;
+        }
+        return narrowed.isEmpty();
+    });
+    QVERIFY2(allGiven, qPrintable("threads on fewer processors: " + narrowed.join(' ')));
+    QVERIFY(QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() > 1);
+    QVERIFY(program.quit());
+    QVERIFY(program.endsWithStatus(0));
 }
 
 QTEST_GUILESS_MAIN(tst_E2EXServer)

@@ -167,6 +167,8 @@ private slots:
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
     void menuBarIsBuiltAtTheFirstShow();
+    void firstLayoutWaitsForTheFonts_data();
+    void firstLayoutWaitsForTheFonts();
     void iconHasEachImagesPixels();
     void extensionButtonDrawsTheStylesIcon();
 
@@ -629,6 +631,43 @@ void tst_Platform::menuBarIsBuiltAtTheFirstShow()
     QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::firstLayoutWaitsForTheFonts_data()
+{
+    QTest::addColumn<bool>("visibleOnCreation");
+    QTest::newRow("opened visible") << true;
+    QTest::newRow("built hidden, shown later") << false;
+}
+
+void tst_Platform::firstLayoutWaitsForTheFonts()
+{
+    QFETCH(bool, visibleOnCreation);
+    int waits = 0;
+    bool barBuiltButNotLaidOut = false;
+    const auto existing = [&]() -> Window* {
+        if (visibleOnCreation) return TestDocument::existing();
+        return HiddenDocument::existing();
+    };
+    Window::waitForFontsWith([&] {
+        ++waits;
+        const Window* window = existing();
+        const QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+        barBuiltButNotLaidOut = bar && !window->isVisible() && !bar->testAttribute(Qt::WA_Resized);
+    });
+    Window* window = visibleOnCreation ? static_cast<Window*>(&TestDocument::shared())
+                                       : static_cast<Window*>(&HiddenDocument::shared());
+    if (!visibleOnCreation) {
+        QCOMPARE(waits, 0);
+        window->show();
+    }
+    QCOMPARE(waits, 1);
+    QVERIFY(barBuiltButNotLaidOut);
+    // Only the first window waits.
+    TestDialog::shared();
+    window->hide();
+    window->show();
+    QCOMPARE(waits, 1);
 }
 
 void tst_Platform::iconHasEachImagesPixels()
