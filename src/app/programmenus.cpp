@@ -17,6 +17,7 @@ const std::vector<platform::Menu>& programMenus()
              MenuItem{"FileSaveData", "Save Data…", QKeySequence(Qt::CTRL | Qt::Key_S)},
              MenuItem{"FileLoadData", "Load Data…", QKeySequence(Qt::CTRL | Qt::Key_O)},
              MenuItem{"FileExportPicture", "Export Picture…", QKeySequence(Qt::CTRL | Qt::Key_E)},
+             MenuItem{"FilePrint", "Print…", QKeySequence(Qt::CTRL | Qt::Key_P)},
              MenuItem{"", "-"},
              MenuItem{"FileQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), true,
                       &platform::quit},

@@ -11,6 +11,7 @@
 #include "viewer/launch3.h"
 #include "viewer/patternpicture.h"
 #include "viewer/pictureexport.h"
+#include "viewer/pictureprint.h"
 
 namespace tessellux {
 
@@ -25,6 +26,7 @@ void wireEditor(launch2& editor)
     menus.onChosen("FileSaveData", [e] { saveData(*e); });
     menus.onChosen("FileLoadData", [e] { loadData(*e); });
     menus.onChosen("FileExportPicture", [e] { exportPicture(*e, patternFromPlanes(sketch())); });
+    menus.onChosen("FilePrint", [e] { printPicture(*e, patternFromPlanes(sketch())); });
     menus.onChosen("EditCopyPicture", [] { copyPicture(patternFromPlanes(sketch())); });
 
     using Button = launch2::Button;
@@ -43,6 +45,7 @@ void wireViewer(launch3& viewer)
     viewer.installMenuBar(programMenus());
     launch3* v = &viewer;
     viewer.menuBar()->onChosen("FileExportPicture", [v] { exportPicture(*v, viewerPicture(*v)); });
+    viewer.menuBar()->onChosen("FilePrint", [v] { printPicture(*v, viewerPicture(*v)); });
     viewer.menuBar()->onChosen("EditCopyPicture", [v] { copyPicture(viewerPicture(*v)); });
 }
 

@@ -3,6 +3,7 @@
 #include "model/sketchstate.h"
 #include "platform/menus.h"
 #include "platform/picturedialogs.h"
+#include "platform/printing.h"
 #include "programsupport.h"
 #include "viewer/launch3.h"
 #include "viewer/patternpicture.h"
@@ -17,6 +18,9 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -27,6 +31,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cmath>
 #include <csignal>
 
 using namespace tessellux;
@@ -63,6 +68,48 @@ public:
         return platform::PictureSize{*answer, *answer};
     }
 };
+
+// Answers the print dialog as a test says: a PDF file on a page of the given size.
+class ScriptedPrint : public platform::PrintDialogs {
+public:
+    QString file;
+    QPageSize page = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::optional<platform::PrintSize> answer = platform::PrintSize{};
+    int asked = 0;
+    QString documentName;
+
+    std::optional<platform::PrintSize> askToPrint(QWidget*, QPrinter& printer) override
+    {
+        ++asked;
+        documentName = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPageSize(page);
+        printer.setPageOrientation(orientation);
+        return answer;
+    }
+};
+
+// The PDF's first page as pdftoppm draws it at two pixels a point; a null image if it could not.
+QImage pdfPage(const QString& pdf)
+{
+    QTemporaryDir folder;
+    QProcess render;
+    render.start("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf, folder.filePath("page")});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) return {};
+    return QImage(folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect inkedArea(const QImage& page)
+{
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if ((page.pixel(x, y) & 0xffffffu) != 0xffffffu) inked |= QRect(x, y, 1, 1);
+    return inked;
+}
 
 // The square View draws, written from its description: the drawing itself upper left,
 // mirrored left to right upper right, and top to bottom below.
@@ -143,11 +190,14 @@ private slots:
         size_ = {};
         platform::setFileDialogs(&files_);
         platform::setPictureDialogs(&size_);
+        print_ = {};
+        platform::setPrintDialogs(&print_);
     }
     void cleanup()
     {
         platform::setFileDialogs(nullptr);
         platform::setPictureDialogs(nullptr);
+        platform::setPrintDialogs(nullptr);
         setRandomSource({});
     }
 
@@ -158,6 +208,11 @@ private slots:
     void exportWritesASeamlessWallpaper_data();
     void exportWritesASeamlessWallpaper();
     void sizeChoiceOffersTheScreensWallpaper();
+    void printPutsTheSquareCentredOnThePage_data();
+    void printPutsTheSquareCentredOnThePage();
+    void cancelledPrintDoesNothing();
+    void failedPrintIsReported_data();
+    void failedPrintIsReported();
     void cancellingWritesNothing_data();
     void cancellingWritesNothing();
     void failedExportIsReportedAndKeepsTheOldFile_data();
@@ -188,6 +243,7 @@ private:
 
     test::ScriptedDialogs files_;
     ScriptedPictureSize size_;
+    ScriptedPrint print_;
 };
 
 std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& source)
@@ -354,6 +410,158 @@ void tst_Picture::sizeChoiceOffersTheScreensWallpaper()
     QCOMPARE(*chosen, (platform::PictureSize{size[0].toInt(), size[1].toInt(), true}));
 }
 
+void tst_Picture::printPutsTheSquareCentredOnThePage_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("centimetres");
+    QTest::addColumn<QSize>("points");
+    // 400 points: two pixels a point for each of the square's, so every pixel is checked.
+    const double fourHundredPoints = 400 / 72.0 * 2.54;
+    QTest::newRow("editor, A4, fit the page")
+        << "editor" << false << int(QPageSize::A4) << false << 0.0 << QSize(595, 842);
+    QTest::newRow("editor, Ctrl+P, A4, 400 points")
+        << "editor" << true << int(QPageSize::A4) << false << fourHundredPoints << QSize(595, 842);
+    QTest::newRow("editor, Letter landscape, fit the page")
+        << "editor" << false << int(QPageSize::Letter) << true << 0.0 << QSize(792, 612);
+    QTest::newRow("viewer before its first View, A4, 400 points")
+        << "viewer before View" << false << int(QPageSize::A4) << false << fourHundredPoints
+        << QSize(595, 842);
+    QTest::newRow("viewer after Rotate, Ctrl+P, Letter, 400 points")
+        << "viewer after Rotate" << true << int(QPageSize::Letter) << false << fourHundredPoints
+        << QSize(612, 792);
+}
+
+void tst_Picture::printPutsTheSquareCentredOnThePage()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, byKey);
+    QFETCH(int, page);
+    QFETCH(bool, landscape);
+    QFETCH(double, centimetres);
+    QFETCH(QSize, points);
+    const auto [window, square] = showSource(source);
+    QTemporaryDir folder;
+    print_.file = folder.filePath("Pattern.pdf");
+    print_.page = QPageSize(QPageSize::PageSizeId(page));
+    print_.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (centimetres > 0) print_.answer = platform::PrintSize{centimetres};
+
+    if (byKey) {
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    } else {
+        window->menuBar()->item("FilePrint")->trigger();
+    }
+
+    QCOMPARE(print_.asked, 1);
+    QCOMPARE(print_.documentName, QString("Pattern"));
+    QCOMPARE(files_.shownFailures, QStringList());
+    const QImage rendered = pdfPage(print_.file);
+    QVERIFY2(!rendered.isNull(), "pdftoppm could not read the printed file");
+    QCOMPARE(rendered.size(), points * 2);
+    const QRect inked = inkedArea(rendered);
+    // Centred: as much paper left of it as right, above it as below, to the pixel.
+    QVERIFY2(std::abs(inked.left() - (rendered.width() - 1 - inked.right())) <= 1 &&
+                 std::abs(inked.top() - (rendered.height() - 1 - inked.bottom())) <= 1,
+             qPrintable(QString("the square lies at %1,%2 %3x%4")
+                            .arg(inked.x())
+                            .arg(inked.y())
+                            .arg(inked.width())
+                            .arg(inked.height())));
+    QCOMPARE(inked.width(), inked.height());
+    if (centimetres > 0) {
+        // Every pixel is its square pixel's colour: crisp edges, exact colours. pdftoppm fills
+        // one pixel more at the right and bottom of an image whose edges lie on pixel bounds.
+        const QRect expected(rendered.width() / 2 - 400, rendered.height() / 2 - 400, 800, 800);
+        QCOMPARE(inked.topLeft(), expected.topLeft());
+        QVERIFY(inked.width() == 800 || inked.width() == 801);
+        const QStringList wrong = wrongPixels(rendered.copy(expected), square);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+        return;
+    }
+    // Fit the page: as wide as the paper's narrower side allows inside its margins, and each
+    // dot a solid block of its colour whatever the scale, bar the pixels its edges cut.
+    const int narrower = std::min(rendered.width(), rendered.height());
+    QVERIFY2(inked.width() > narrower * 8 / 10 && inked.width() < narrower,
+             qPrintable(QString::number(inked.width())));
+    const double dot = inked.width() / 80.0;
+    QStringList wrong;
+    for (int r = 0; r < 80 && wrong.size() < 5; ++r)
+        for (int c = 0; c < 80 && wrong.size() < 5; ++c) {
+            const QRgb color = square.pixel(5 * c, 5 * r) & 0xffffffu;
+            for (int y = int(std::ceil(r * dot)) + 1; y < int((r + 1) * dot) - 1; ++y)
+                for (int x = int(std::ceil(c * dot)) + 1; x < int((c + 1) * dot) - 1; ++x)
+                    if ((rendered.pixel(inked.left() + x, inked.top() + y) & 0xffffffu) != color) {
+                        wrong << QString("dot %1,%2 at %3,%4 is %5 not %6")
+                                     .arg(c)
+                                     .arg(r)
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(rendered.pixel(inked.left() + x, inked.top() + y) &
+                                              0xffffffu,
+                                          6, 16)
+                                     .arg(color, 6, 16);
+                        y = x = 1 << 20;
+                    }
+        }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
+}
+
+void tst_Picture::cancelledPrintDoesNothing()
+{
+    QTemporaryDir folder;
+    print_.file = folder.filePath("Pattern.pdf");
+    print_.answer = std::nullopt;
+    launch2::existing()->menuBar()->item("FilePrint")->trigger();
+    QCOMPARE(print_.asked, 1);
+    QCOMPARE(files_.shownFailures, QStringList());
+    QVERIFY(QDir(folder.path()).isEmpty());
+    QVERIFY(penIsHome());
+}
+
+void tst_Picture::failedPrintIsReported_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder's name") << "folder"
+                                     << "directory";
+    QTest::newRow("a folder that does not exist") << "missing/Pattern.pdf"
+                                                  << "no such file";
+    // A limit on the size of files cuts the file short as a full disk does.
+    QTest::newRow("no room for the whole file") << "no room"
+                                                << "not written completely";
+}
+
+void tst_Picture::failedPrintIsReported()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(target == "no room" ? "Pattern.pdf" : target);
+    if (target == "folder") QVERIFY(QDir().mkdir(path));
+    print_.file = path;
+    rlimit unlimited{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (target == "no room") {
+        colorEveryDot(5);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, unlimited.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    launch2::existing()->menuBar()->item("FilePrint")->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_DFL);
+    QCOMPARE(files_.shownFailures.size(), 1);
+    const QString message = files_.shownFailures[0];
+    QVERIFY2(message.startsWith("Print: The picture was not printed.") &&
+                 message.contains('"' + path + '"') &&
+                 message.contains(reason, Qt::CaseInsensitive),
+             qPrintable(message));
+}
+
 void tst_Picture::cancellingWritesNothing_data()
 {
     QTest::addColumn<bool>("atLocation");
@@ -516,19 +724,20 @@ void tst_Picture::editorMenusOfferTheNewItems()
         items << (action->isSeparator()
                       ? "-"
                       : action->objectName() + " " + action->shortcut().toString());
-    QCOMPARE(items,
-             QStringList({"FileSaveData Ctrl+S", "FileLoadData Ctrl+O", "FileExportPicture Ctrl+E",
-                          "-", "FileQuit Ctrl+Q", "EditUndo Ctrl+Z", "-", "EditCut Ctrl+X",
-                          "EditCopy Ctrl+C", "EditPaste Ctrl+V", "EditSelectAll Ctrl+A", "-",
-                          "EditCopyPicture Ctrl+Shift+C", "AppleAboutTessellux "}));
+    QCOMPARE(items, QStringList({"FileSaveData Ctrl+S", "FileLoadData Ctrl+O",
+                                 "FileExportPicture Ctrl+E", "FilePrint Ctrl+P", "-",
+                                 "FileQuit Ctrl+Q", "EditUndo Ctrl+Z", "-", "EditCut Ctrl+X",
+                                 "EditCopy Ctrl+C", "EditPaste Ctrl+V", "EditSelectAll Ctrl+A", "-",
+                                 "EditCopyPicture Ctrl+Shift+C", "AppleAboutTessellux "}));
     QCOMPARE(menus.item("FileSaveData")->text(), QString("Save Data…"));
     QCOMPARE(menus.item("FileLoadData")->text(), QString("Load Data…"));
     QCOMPARE(menus.item("FileExportPicture")->text(), QString("Export Picture…"));
     QCOMPARE(menus.item("EditCopyPicture")->text(), QString("Copy Picture"));
+    QCOMPARE(menus.item("FilePrint")->text(), QString("Print…"));
 
     emit file->aboutToShow();
-    for (const char* name :
-         {"FileSaveData", "FileLoadData", "FileExportPicture", "EditCopyPicture", "FileQuit"})
+    for (const char* name : {"FileSaveData", "FileLoadData", "FileExportPicture", "FilePrint",
+                             "EditCopyPicture", "FileQuit"})
         QVERIFY2(menus.item(name)->isEnabled(), name);
 
     // Ctrl+E asks where to export.
@@ -545,6 +754,7 @@ void tst_Picture::viewerMenusOfferOnlyThePictureItems()
     emit viewer.findChild<QMenu*>("File")->aboutToShow();
     QVERIFY(menus.item("FileExportPicture")->isEnabled());
     QVERIFY(menus.item("EditCopyPicture")->isEnabled());
+    QVERIFY(menus.item("FilePrint")->isEnabled());
     QVERIFY(!menus.item("FileSaveData")->isEnabled());
     QVERIFY(!menus.item("FileLoadData")->isEnabled());
 

@@ -8,6 +8,7 @@
 #include "platform/icons.h"
 #include "platform/menus.h"
 #include "platform/modality.h"
+#include "platform/printing.h"
 #include "platform/scrollbar.h"
 #include "platform/window.h"
 #include "pointersupport.h"
@@ -17,6 +18,7 @@
 #include <QAccessibleEvent>
 #include <QAction>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -24,8 +26,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +162,8 @@ private slots:
     void cellCanvasReportsCells();
     void cellCanvasShowsACrosshair();
     void cellCanvasOffersNoContextMenu();
+    void printDialogAsksThePictureSize_data();
+    void printDialogAsksThePictureSize();
     void shiftedArrowsReachTheirHandler_data();
     void shiftedArrowsReachTheirHandler();
 
@@ -497,6 +504,62 @@ void tst_Platform::cellCanvasOffersNoContextMenu()
     QCOMPARE(log, QStringList({"erasing", "released"}));
     QCOMPARE(requests, 0);
     QCOMPARE(menus.count(), 0);
+}
+
+void tst_Platform::printDialogAsksThePictureSize_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("fit the page, as proposed") << "accept"
+                                               << "fit";
+    QTest::newRow("a side of 12.5 cm") << "12.5"
+                                       << "12.5 cm";
+    QTest::newRow("cancelled") << "reject"
+                               << "none";
+}
+
+void tst_Platform::printDialogAsksThePictureSize()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, chosen);
+    QWidget parent;
+    parent.show();
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(folder.filePath("Pattern.pdf"));
+    QString seen;
+    QTimer answering;
+    answering.setInterval(10);
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        answering.stop();
+        auto* fit = dialog->findChild<QRadioButton*>("FitThePage");
+        auto* sized = dialog->findChild<QRadioButton*>("SideOf");
+        auto* side = dialog->findChild<QDoubleSpinBox*>("SideCentimetres");
+        seen = QString("%1 modal=%2 fit=%3 side=%4 %5")
+                   .arg(dialog->windowTitle())
+                   .arg(dialog->windowModality() == Qt::ApplicationModal)
+                   .arg(fit && fit->isChecked())
+                   .arg(side ? side->text() : QString("none"))
+                   .arg(side && side->isEnabled() ? "enabled" : "disabled");
+        if (answer == "reject") return dialog->reject();
+        if (answer != "accept" && sized && side) {
+            sized->setChecked(true);
+            side->setValue(answer.toDouble());
+        }
+        dialog->accept();
+    });
+    answering.start();
+    const std::optional<platform::PrintSize> size =
+        platform::printDialogs().askToPrint(&parent, printer);
+    QCOMPARE(seen, QString("Print modal=1 fit=1 side=15.0 cm disabled"));
+    const QString got = !size               ? QString("none")
+                        : size->centimetres ? QString("%1 cm").arg(*size->centimetres)
+                                            : QString("fit");
+    QCOMPARE(got, chosen);
+    // Printing to the file stays chosen: with no printer it is the only way to print.
+    QCOMPARE(printer.outputFileName(), folder.filePath("Pattern.pdf"));
 }
 
 void tst_Platform::shiftedArrowsReachTheirHandler_data()
