@@ -39,8 +39,8 @@ void saveTo(launch2& editor, const QString& path)
         platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
 }
 
-// Reads into a copy, so that a file that fails part way leaves the drawing as it was.
-// Returns why it failed, or nothing.
+// Reads into a copy, so that a file that fails part way or is cancelled leaves the drawing as
+// it was. Returns why it failed, or nothing.
 std::optional<QString> loadFrom(const QString& path)
 {
     const platform::OpenedInput opened = platform::InputFile::open(path);
@@ -51,7 +51,8 @@ std::optional<QString> loadFrom(const QString& path)
     // much again as copying it to the planes.
     static SketchState read;
     readDrawing(reader, read, [] { platform::refreshScreenIfFrameDue(); });
-    if (reader.failed()) return file.failure();
+    // A cancelled load leaves the drawing as it was, and needs no message.
+    if (reader.failed()) return file.cancelled() ? std::nullopt : std::optional(file.failure());
     SketchState& s = sketch();
     s.redPlane = read.redPlane;
     s.greenPlane = read.greenPlane;

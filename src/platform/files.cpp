@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include "slowsource.h"
 #include "systemreason.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,16 @@ OpenedInput InputFile::open(const QString& path)
         return {nullptr, systemReason(error)};
     }
     // A regular file always has its data at hand.
-    return {std::unique_ptr<InputFile>(new InputFile(descriptor, !S_ISREG(status.st_mode))), {}};
+    return {std::unique_ptr<InputFile>(new InputFile(descriptor, !S_ISREG(status.st_mode), path)),
+            {}};
+}
+
+InputFile::InputFile(int descriptor, bool waits, const QString& path)
+    : descriptor_(descriptor),
+      waits_(waits),
+      path_(path),
+      openedAt_(std::chrono::steady_clock::now())
+{
 }
 
 InputFile::~InputFile() { ::close(descriptor_); }
@@ -79,18 +89,39 @@ bool InputFile::waitForData()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + silenceLimit;
+    const QString silent =
+        QString("Nothing arrived for %1 seconds").arg(double(silenceLimit.count()) / 1000);
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (!window_ && Clock::now() >= openedAt_ + slowSourceDelay)
+            window_ = std::make_unique<SlowSourceWindow>(path_);
+        if (window_) {
+            // Data at hand is read at once; the window then only keeps the program answering.
+            pollfd wanted{descriptor_, POLLIN, 0};
+            SlowSourceWindow::Outcome outcome =
+                ::poll(&wanted, 1, 0) > 0
+                    ? (window_->keepAnswering() ? SlowSourceWindow::Outcome::Ready
+                                                : SlowSourceWindow::Outcome::Cancelled)
+                    : window_->waitForData(descriptor_, deadline);
+            if (outcome == SlowSourceWindow::Outcome::Ready) return true;
+            cancelled_ = outcome == SlowSourceWindow::Outcome::Cancelled;
+            failure_ = cancelled_ ? QStringLiteral("Cancelled") : silent;
+            return false;
+        }
+        const Clock::time_point until = std::min(deadline, openedAt_ + slowSourceDelay);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
         pollfd wanted{descriptor_, POLLIN, 0};
-        const int ready = left.count() > 0 ? ::poll(&wanted, 1, int(left.count())) : 0;
+        const int ready = ::poll(&wanted, 1, std::max(0, int(left.count())));
         // Data, the writer's end or an error: the read that follows tells which.
         if (ready > 0) return true;
         if (ready < 0 && errno == EINTR) continue;
-        failure_ =
-            ready == 0
-                ? QString("Nothing arrived for %1 seconds").arg(double(silenceLimit.count()) / 1000)
-                : systemReason(errno);
-        return false;
+        if (ready < 0) {
+            failure_ = systemReason(errno);
+            return false;
+        }
+        if (Clock::now() >= deadline) {
+            failure_ = silent;
+            return false;
+        }
     }
 }
 

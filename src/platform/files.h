@@ -65,6 +65,7 @@ void setProgramFolder(const QString& folder);
 bool isInstalledFolder(const QString& folder);
 
 class InputFile;
+class SlowSourceWindow;
 
 // A file opened for reading, or the reason it could not be.
 struct OpenedInput {
@@ -74,7 +75,8 @@ struct OpenedInput {
 
 // A file opened for reading in pieces. A directory or an unreadable path does not open. A
 // pipe or a device is waited on until it has data or ends, but one that stays silent for
-// the silence limit is taken to be unreadable.
+// the silence limit is taken to be unreadable. One still being read after slowSourceDelay
+// shows a window with Cancel (slowsource.h), and the program answers while it waits.
 class InputFile {
 public:
     static OpenedInput open(const QString& path);
@@ -83,13 +85,20 @@ public:
     // The bytes read into buffer, 0 at the end, below 0 on a failure that failure() names.
     std::ptrdiff_t read(char* buffer, std::size_t size);
     QString failure() const { return failure_; }
+    // Whether the read stopped because the user cancelled it, or the program was told to end.
+    bool cancelled() const { return cancelled_; }
 
 private:
-    InputFile(int descriptor, bool waits) : descriptor_(descriptor), waits_(waits) {}
+    InputFile(int descriptor, bool waits, const QString& path);
     bool waitForData();
 
     int descriptor_;
     bool waits_;
+    QString path_;
+    std::chrono::steady_clock::time_point openedAt_;
+    // Shown once a source that makes the load wait is still giving data after a second.
+    std::unique_ptr<SlowSourceWindow> window_;
+    bool cancelled_ = false;
     QString failure_;
 };
 
