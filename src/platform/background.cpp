@@ -1,6 +1,9 @@
 #include "background.h"
 
 #include "canvas.h"
+#include "signals.h"
+
+#include <QAbstractEventDispatcher>
 
 #include <thread>
 
@@ -37,14 +40,37 @@ void refreshIfFrameDueNow()
 
 }  // namespace detail
 
-PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
-    : start_(Clock::now()), duration_(duration), steps_(steps > 0 ? steps : 1)
+// Set as a paced loop ends and cleared when the event loop next waits for events: still set
+// as the next one begins means input was queued behind the last.
+bool endedWithoutIdle = false;
+
+bool inputQueuedBehindLast()
 {
+    static const bool watching = [] {
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                             [] { endedWithoutIdle = false; });
+        return true;
+    }();
+    return watching && endedWithoutIdle;
+}
+
+PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
+    : start_(Clock::now()),
+      duration_(duration),
+      steps_(steps > 0 ? steps : 1),
+      hurried_(inputQueuedBehindLast())
+{
+}
+
+PacedWork::~PacedWork()
+{
+    if (pacingEnabled) endedWithoutIdle = true;
 }
 
 void PacedWork::step()
 {
-    if (!pacingEnabled) {
+    if (!pacingEnabled || hurried_) {
         refreshScreenIfFrameDue();
         return;
     }
@@ -52,7 +78,13 @@ void PacedWork::step()
     const Clock::time_point due = start_ + duration_ * done_ / steps_;
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now - lastRefresh() >= frame) refresh(now);
+        if (now - lastRefresh() >= frame) {
+            refresh(now);
+            if (terminationSignalPending()) {
+                hurried_ = true;
+                return;
+            }
+        }
         if (now >= due) return;
         std::this_thread::sleep_until(std::min(due, lastRefresh() + frame));
     }

@@ -26,9 +26,17 @@ inline void refreshScreenIfFrameDue()
 // over a fixed time, so that even a loop far faster than a frame is seen step by step. Between
 // steps it waits, refreshing the screen once a frame, and like refreshScreenIfFrameDue it
 // delivers no input.
+//
+// A paced loop never keeps the user waiting behind it: one begun while input was still queued
+// behind the last (the event loop not idle since, as after forty quick clicks) runs at once, and
+// one under way when a termination signal comes finishes at once, so that the signal is acted on
+// within a frame. The end state is the same; only the pace goes.
 class PacedWork {
 public:
     PacedWork(int steps, std::chrono::nanoseconds duration);
+    ~PacedWork();
+    PacedWork(const PacedWork&) = delete;
+    PacedWork& operator=(const PacedWork&) = delete;
 
     // Called after each step; returns once that step's share of the time has passed.
     void step();
@@ -39,6 +47,7 @@ private:
     std::chrono::nanoseconds duration_;
     int steps_;
     int done_ = 0;
+    bool hurried_;
 };
 
 // Benchmarks, which measure the work, and tests that are not about the pace run paced loops as

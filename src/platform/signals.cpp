@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -36,6 +37,13 @@ void drain(int reader)
 }
 
 }  // namespace
+
+bool terminationSignalPending()
+{
+    if (wakeUpReader < 0) return false;
+    pollfd waiting{wakeUpReader, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
+}
 
 void catchTerminationSignals()
 {

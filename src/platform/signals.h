@@ -14,4 +14,8 @@ void quitOnTerminationSignals();
 // program at once with the signal's status.
 void catchTerminationSignals();
 
+// Whether a termination signal has come that the event loop has not yet acted on: long work
+// then hurries to its end.
+bool terminationSignalPending();
+
 }  // namespace tessellux::platform

@@ -5,6 +5,7 @@
 #include "virtualdisplay.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -103,6 +104,8 @@ private slots:
     void terminationSignalEndsLikeQuit_data();
     void terminationSignalEndsLikeQuit();
     void signalWhileStartingEndsLikeQuit();
+    void queuedWeavesDoNotHoldTheEnd_data();
+    void queuedWeavesDoNotHoldTheEnd();
     void displayBelowSixteenBitsIsRefused();
     void everyThreadMayRunOnEveryProcessorOnceShown();
 };
@@ -237,6 +240,37 @@ void tst_E2EXServer::signalWhileStartingEndsLikeQuit()
     QVERIFY2(program.endsWithStatus(0), qPrintable(QString("exit status %1, %2")
                                                        .arg(program.process.exitCode())
                                                        .arg(program.process.exitStatus())));
+}
+
+void tst_E2EXServer::queuedWeavesDoNotHoldTheEnd_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::newRow("Quit") << false;
+    QTest::newRow("SIGTERM") << true;
+}
+
+// Forty quick clicks on Autoweave queue forty weaves of half a second each; those queued behind
+// the first run at once, so Quit or a termination signal right after ends the program at once.
+void tst_E2EXServer::queuedWeavesDoNotHoldTheEnd()
+{
+    QFETCH(bool, bySignal);
+    RunningProgram program;
+    QVERIFY2(program.start(), "Xvfb or the program did not start");
+    QVERIFY2(program.findEditor(), "no editor with its canvas");
+    const QPoint autoweave = program.content + QPoint(155 + 50, 243 + 10);
+    QVERIFY(program.display.run(
+        "xdotool", {"mousemove", QString::number(autoweave.x()), QString::number(autoweave.y()),
+                    "click", "--repeat", "40", "--delay", "10", "1"}));
+    QElapsedTimer clock;
+    clock.start();
+    if (bySignal)
+        ::kill(pid_t(program.process.processId()), SIGTERM);
+    else
+        QVERIFY(program.display.run("xdotool", {"key", "ctrl+q"}));
+    QVERIFY2(program.endsWithStatus(0), qPrintable(QString("exit status %1, %2")
+                                                       .arg(program.process.exitCode())
+                                                       .arg(program.process.exitStatus())));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
 }
 
 void tst_E2EXServer::displayBelowSixteenBitsIsRefused()
