@@ -5,8 +5,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/background.h"
-#include "platform/files.h"
+#include "servicesoverride.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
@@ -29,22 +28,8 @@ using namespace tessellux;
 
 namespace {
 
-class AnsweringDialogs : public platform::FileDialogs {
-public:
-    QString path;
-    std::optional<QString> saveLocation(QWidget*, const platform::SaveDialog&) override
-    {
-        return path;
-    }
-    std::optional<QString> openLocation(QWidget*, const platform::OpenDialog&) override
-    {
-        return path;
-    }
-    void showFailure(QWidget*, const QString&, const QString&) override {}
-};
-
 QTemporaryDir* scratch;
-AnsweringDialogs dialogs;
+test::ScriptedDialogs dialogs;
 
 void colorful()
 {
@@ -55,20 +40,11 @@ void colorful()
     }
 }
 
-launch2& freshEditor()
+launch2& colorfulEditor()
 {
-    platform::Window::destroyAll();
-    createSketchState();
+    launch2& editor = *test::freshEditor();
     colorful();
-    launch2& editor = launch2::shared();
-    QCoreApplication::processEvents();
     return editor;
-}
-
-void drain()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void FloorCanvasFill(benchmark::State& state)
@@ -83,13 +59,13 @@ void FloorCanvasFill(benchmark::State& state)
 
 void GridRepaint(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     for (auto _ : state) editor.gridRepaint();
 }
 
 void View(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
     QPushButton* view = test::ui(viewer).view;
@@ -98,7 +74,7 @@ void View(benchmark::State& state)
 
 void Rotate(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     test::ui(editor).view->click();
     launch3& viewer = *launch3::existing();
     test::ui(viewer).view->click();
@@ -110,15 +86,15 @@ void Rotate(benchmark::State& state)
 // weaveDuration by design, which is all this would otherwise measure.
 void Autoweave(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
-    platform::setPacingEnabled(false);
+    launch2& editor = colorfulEditor();
+    test::ServicesOverride unpaced;
+    unpaced.pacing(false);
     for (auto _ : state) autoweave(editor);
-    platform::setPacingEnabled(true);
 }
 
 void PenMove(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     platform::ScrollBar* bar = test::ui(editor).horscroll;
     int x = 0;
     for (auto _ : state) bar->setValue(x ^= 5);
@@ -126,7 +102,7 @@ void PenMove(benchmark::State& state)
 
 void SliderChange(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     platform::ScrollBar* slider = test::ui(editor).redslider;
     int red = 100;
     for (auto _ : state) slider->setValue(red ^= 1);
@@ -134,7 +110,7 @@ void SliderChange(benchmark::State& state)
 
 void ClearWithProceed(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
+    launch2& editor = colorfulEditor();
     QPushButton* clear = test::ui(editor).clear;
     for (auto _ : state) {
         clear->click();
@@ -143,15 +119,15 @@ void ClearWithProceed(benchmark::State& state)
         proceed->click();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        drain();
+        test::drainEvents();
     }
 }
 
 QByteArray drawingBytes()
 {
     const QString path = scratch->filePath("reference");
-    dialogs.path = path;
-    test::ui(freshEditor()).Save->click();
+    dialogs.answer = path;
+    test::ui(colorfulEditor()).Save->click();
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
@@ -171,8 +147,8 @@ void FloorSaveFile(benchmark::State& state)
 
 void SaveData(benchmark::State& state)
 {
-    launch2& editor = freshEditor();
-    dialogs.path = scratch->filePath("saved");
+    launch2& editor = colorfulEditor();
+    dialogs.answer = scratch->filePath("saved");
     QPushButton* save = test::ui(editor).Save;
     for (auto _ : state) save->click();
 }
@@ -191,8 +167,8 @@ void FloorLoadFile(benchmark::State& state)
 void LoadData(benchmark::State& state)
 {
     drawingBytes();
-    launch2& editor = freshEditor();
-    dialogs.path = scratch->filePath("reference");
+    launch2& editor = colorfulEditor();
+    dialogs.answer = scratch->filePath("reference");
     QPushButton* load = test::ui(editor).Load;
     for (auto _ : state) load->click();
 }
@@ -275,8 +251,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     scratch = &folder;
-    platform::setFileDialogs(&dialogs);
-    platform::setProgramFolder(folder.path());
+    test::ServicesOverride services;
+    services.fileDialogs(dialogs).programFolder(folder.path());
     // The buttons start their commands only once the program has bound them.
     wireProgram();
     benchmark::Initialize(&argc, argv);

@@ -6,6 +6,7 @@
 #include "model/sketchstate.h"
 #include "platform/display.h"
 #include "platform/icons.h"
+#include "platform/services.h"
 #include "platform/signals.h"
 #include "platform/window.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char* argv[])
     pinning.releaseAfterFirstFrame();
     platform::Window::waitForFontsWith([&fonts] { fonts.finish(); });
     platform::quitOnTerminationSignals();
+    // Everything the program asks of the world outside it, for the whole run.
+    const platform::Services services = platform::standardServices();
+    const platform::ServicesInstallation servicesInstalled(services);
     QApplication::setApplicationName("Tessellux");
     QApplication::setDesktopFileName("com.example.Tessellux");
     platform::deferExtensionButtonIcons();

@@ -10,6 +10,6 @@ void detail::seedRandomFromClock()
     randomState = std::uint64_t(now) | 1u;
 }
 
-void setRandomSource(std::function<double()> source) { detail::scriptedRandom = std::move(source); }
+void useScriptedRandom(const std::function<double()>* script) { detail::scriptedRandom = script; }
 
 }  // namespace tessellux

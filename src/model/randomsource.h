@@ -6,17 +6,18 @@
 namespace tessellux {
 
 namespace detail {
-inline std::function<double()> scriptedRandom;
+inline const std::function<double()>* scriptedRandom = nullptr;
 inline std::uint64_t randomState = 0;
 void seedRandomFromClock();
 }  // namespace detail
 
 // A uniform fraction in [0, 1) in steps of 2^-20, from a generator seeded by the clock on
-// first use. Autoweave draws thousands in one press, so the usual path stays inline.
+// first use. Autoweave draws thousands in one press, so the usual path stays inline: one test
+// of a pointer, then one splitmix step.
 inline double randomFraction()
 {
     if (detail::scriptedRandom) [[unlikely]]
-        return detail::scriptedRandom();
+        return (*detail::scriptedRandom)();
     if (detail::randomState == 0) [[unlikely]]
         detail::seedRandomFromClock();
     // splitmix64: one multiply-xorshift step per draw; its top 20 bits make the fraction.
@@ -28,7 +29,9 @@ inline double randomFraction()
     return double(z >> 44) * step;
 }
 
-// Tests script the sequence; an empty function brings the clock-seeded generator back.
-void setRandomSource(std::function<double()> source);
+// The generator stays here, below every layer that knows Qt; which sequence replaces it is
+// one of the program's services (platform/services.h), and only installing those calls this.
+// The script is not owned and must outlive its use; nullptr brings the generator back.
+void useScriptedRandom(const std::function<double()>* script);
 
 }  // namespace tessellux

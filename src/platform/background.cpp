@@ -1,6 +1,7 @@
 #include "background.h"
 
 #include "canvas.h"
+#include "services.h"
 #include "signals.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,8 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto frame = std::chrono::milliseconds(16);
-
-bool pacingEnabled = true;
 
 Clock::time_point& lastRefresh()
 {
@@ -65,12 +64,12 @@ PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
 
 PacedWork::~PacedWork()
 {
-    if (pacingEnabled) endedWithoutIdle = true;
+    if (services().pacing) endedWithoutIdle = true;
 }
 
 void PacedWork::step()
 {
-    if (!pacingEnabled || hurried_) {
+    if (!services().pacing || hurried_) {
         refreshScreenIfFrameDue();
         return;
     }
@@ -89,7 +88,5 @@ void PacedWork::step()
         std::this_thread::sleep_until(std::min(due, lastRefresh() + frame));
     }
 }
-
-void setPacingEnabled(bool enabled) { pacingEnabled = enabled; }
 
 }  // namespace tessellux::platform

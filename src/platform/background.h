@@ -25,7 +25,8 @@ inline void refreshScreenIfFrameDue()
 // The background-work point of a loop the user is meant to watch: its steps are spread evenly
 // over a fixed time, so that even a loop far faster than a frame is seen step by step. Between
 // steps it waits, refreshing the screen once a frame, and like refreshScreenIfFrameDue it
-// delivers no input.
+// delivers no input. Benchmarks, which measure the work, and tests that are not about the pace
+// turn the services' pacing off: then it is as fast as an unpaced loop.
 //
 // A paced loop never keeps the user waiting behind it: one begun while input was still queued
 // behind the last (the event loop not idle since, as after forty quick clicks) runs at once, and
@@ -49,9 +50,5 @@ private:
     int done_ = 0;
     bool hurried_;
 };
-
-// Benchmarks, which measure the work, and tests that are not about the pace run paced loops as
-// fast as unpaced ones.
-void setPacingEnabled(bool enabled);
 
 }  // namespace tessellux::platform

@@ -2,6 +2,7 @@
 
 #include "namelimits.h"
 #include "nameonlyicons.h"
+#include "services.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -92,18 +93,17 @@ public:
     }
 };
 
-FileDialogs* installedDialogs = nullptr;
 QString rememberedFolder;
 
 }  // namespace
 
-FileDialogs& fileDialogs()
+FileDialogs& fileDialogs() { return *services().fileDialogs; }
+
+FileDialogs& standardFileDialogs()
 {
     static StandardDialogs standard;
-    return installedDialogs ? *installedDialogs : standard;
+    return standard;
 }
-
-void setFileDialogs(FileDialogs* dialogs) { installedDialogs = dialogs; }
 
 QString dialogFolder()
 {

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include "services.h"
 #include "slowsource.h"
 #include "systemreason.h"
 
@@ -16,20 +17,11 @@
 
 namespace tessellux::platform {
 
-namespace {
-
-QString programFolderOverride;
-std::chrono::milliseconds silenceLimit = defaultSilenceLimit;
-
-}  // namespace
-
 QString programFolder()
 {
-    return programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath()
-                                           : programFolderOverride;
+    const QString& named = services().programFolder;
+    return named.isEmpty() ? QCoreApplication::applicationDirPath() : named;
 }
-
-void setProgramFolder(const QString& folder) { programFolderOverride = folder; }
 
 bool isInstalledFolder(const QString& folder)
 {
@@ -37,8 +29,6 @@ bool isInstalledFolder(const QString& folder)
     const QString name = QFileInfo(path).fileName();
     return name == "bin" || name == "sbin" || path.startsWith("/usr/") || path.startsWith("/opt/");
 }
-
-void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit = limit; }
 
 OpenedInput InputFile::open(const QString& path)
 {
@@ -88,6 +78,7 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size)
 bool InputFile::waitForData()
 {
     using Clock = std::chrono::steady_clock;
+    const std::chrono::milliseconds silenceLimit = services().silenceLimit;
     const Clock::time_point deadline = Clock::now() + silenceLimit;
     const QString silent =
         QString("Nothing arrived for %1 seconds").arg(double(silenceLimit.count()) / 1000);

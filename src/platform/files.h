@@ -40,10 +40,10 @@ public:
     virtual void showFailure(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
+// The dialogs of the program's services.
 FileDialogs& fileDialogs();
-
-// Tests answer the dialogs here; nullptr restores the real ones. Not owned.
-void setFileDialogs(FileDialogs* dialogs);
+// Qt's own dialogs, as the standard services have them.
+FileDialogs& standardFileDialogs();
 
 // The folder the file dialogs open in: the one last chosen in this run while it exists, else
 // the user's home.
@@ -55,9 +55,8 @@ void rememberDialogFolder(const QString& chosenFile);
 // The user's home: HOME, or without it the password database's, as a login sets it.
 QString homeFolder();
 
-// The folder that holds the program; tests point it elsewhere.
+// The folder that holds the program, or the one the services name instead.
 QString programFolder();
-void setProgramFolder(const QString& folder);
 
 // Whether the program's folder is one an installation put it in, where it must make nothing:
 // a folder named bin or sbin (/usr/bin, /usr/local/bin, ~/.local/bin), or any folder under /usr
@@ -75,8 +74,9 @@ struct OpenedInput {
 
 // A file opened for reading in pieces. A directory or an unreadable path does not open. A
 // pipe or a device is waited on until it has data or ends, but one that stays silent for
-// the silence limit is taken to be unreadable. One still being read after slowSourceDelay
-// shows a window with Cancel (slowsource.h), and the program answers while it waits.
+// the services' silence limit is taken to be unreadable. One still being read after
+// slowSourceDelay shows a window with Cancel (slowsource.h), and the program answers while it
+// waits.
 class InputFile {
 public:
     static OpenedInput open(const QString& path);
@@ -101,10 +101,5 @@ private:
     bool cancelled_ = false;
     QString failure_;
 };
-
-inline constexpr std::chrono::milliseconds defaultSilenceLimit{10'000};
-
-// Tests shorten the silence limit.
-void setSilenceLimit(std::chrono::milliseconds limit);
 
 }  // namespace tessellux::platform

@@ -1,5 +1,6 @@
 #include "modality.h"
 
+#include "services.h"
 #include "window.h"
 
 #include <QApplication>
@@ -12,12 +13,6 @@
 namespace tessellux::platform {
 
 namespace {
-
-std::function<void()>& beepHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
 
 class ModalGuard : public QObject {
 public:
@@ -133,12 +128,7 @@ void registerProgramModal(Window* window) { guard().add(window); }
 
 void beep()
 {
-    if (beepHandler())
-        beepHandler()();
-    else
-        QApplication::beep();
+    if (const std::function<void()>& beep = services().beep) beep();
 }
-
-void setBeepHandler(std::function<void()> handler) { beepHandler() = std::move(handler); }
 
 }  // namespace tessellux::platform

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class QWidget;
 
 namespace tessellux::platform {
@@ -12,9 +10,7 @@ class Window;
 // swallowed and the system beeps. Qt's own modality drops them silently instead.
 void registerProgramModal(Window* window);
 
+// The beep of the program's services.
 void beep();
-
-// Tests observe the beep here; an empty function restores the system beep.
-void setBeepHandler(std::function<void()> handler);
 
 }  // namespace tessellux::platform

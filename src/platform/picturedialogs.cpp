@@ -1,8 +1,7 @@
 #include "picturedialogs.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
+#include "services.h"
+
 #include <QInputDialog>
 #include <QScreen>
 #include <QStringList>
@@ -39,17 +38,15 @@ public:
     }
 };
 
-PictureDialogs* installedDialogs = nullptr;
-
 }  // namespace
 
-PictureDialogs& pictureDialogs()
+PictureDialogs& pictureDialogs() { return *services().pictureDialogs; }
+
+PictureDialogs& standardPictureDialogs()
 {
     static StandardDialogs standard;
-    return installedDialogs ? *installedDialogs : standard;
+    return standard;
 }
-
-void setPictureDialogs(PictureDialogs* dialogs) { installedDialogs = dialogs; }
 
 PictureSize screenSize(const QWidget& widget)
 {
@@ -57,7 +54,5 @@ PictureSize screenSize(const QWidget& widget)
     const QSize size = (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize();
     return {size.width(), size.height(), true};
 }
-
-void copyImageToClipboard(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
 }  // namespace tessellux::platform

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-class QImage;
 class QWidget;
 
 namespace tessellux::platform {
@@ -30,15 +29,12 @@ public:
                                                    PictureSize proposed) = 0;
 };
 
+// The choice of the program's services.
 PictureDialogs& pictureDialogs();
-
-// Tests answer the choice here; nullptr restores the real one. Not owned.
-void setPictureDialogs(PictureDialogs* dialogs);
+// Qt's own, as the standard services have it.
+PictureDialogs& standardPictureDialogs();
 
 // The size of the screen the widget is on, in device pixels.
 PictureSize screenSize(const QWidget& widget);
-
-// Puts the image on the clipboard, for pasting into any other program.
-void copyImageToClipboard(const QImage& image);
 
 }  // namespace tessellux::platform

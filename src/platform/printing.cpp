@@ -1,5 +1,7 @@
 #include "printing.h"
 
+#include "services.h"
+
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -80,8 +82,6 @@ public:
     }
 };
 
-PrintDialogs* installedDialogs = nullptr;
-
 // Why a file could not be written to, as the system says, without emptying it.
 QString fileReason(const QString& path)
 {
@@ -107,13 +107,13 @@ QString printerName(const QPrinter& printer)
 
 }  // namespace
 
-PrintDialogs& printDialogs()
+PrintDialogs& printDialogs() { return *services().printDialogs; }
+
+PrintDialogs& standardPrintDialogs()
 {
     static StandardDialog standard;
-    return installedDialogs ? *installedDialogs : standard;
+    return standard;
 }
-
-void setPrintDialogs(PrintDialogs* dialogs) { installedDialogs = dialogs; }
 
 PrintOutcome printImage(QWidget& parent, const QImage& image, const QString& documentName)
 {

@@ -25,10 +25,10 @@ public:
     virtual std::optional<PrintSize> askToPrint(QWidget* parent, QPrinter& printer) = 0;
 };
 
+// The dialog of the program's services.
 PrintDialogs& printDialogs();
-
-// Tests answer the dialog here; nullptr restores the real one. Not owned.
-void setPrintDialogs(PrintDialogs* dialogs);
+// Qt's own, as the standard services have it.
+PrintDialogs& standardPrintDialogs();
 
 // What came of a print: cancelled, printed, or failed for the reason given.
 struct PrintOutcome {

@@ -1,18 +1,10 @@
 #include "webaddress.h"
 
-#include <QDesktopServices>
+#include "services.h"
+
+#include <QUrl>
 
 namespace tessellux::platform {
-
-namespace {
-
-std::function<void(const QUrl&)>& opener()
-{
-    static std::function<void(const QUrl&)> function;
-    return function;
-}
-
-}  // namespace
 
 bool openWebAddress(const QString& text)
 {
@@ -20,16 +12,8 @@ bool openWebAddress(const QString& text)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
         return false;
-    if (opener())
-        opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+    if (const auto& open = services().openWebAddress) open(url);
     return true;
-}
-
-void setWebAddressOpener(std::function<void(const QUrl&)> function)
-{
-    opener() = std::move(function);
 }
 
 }  // namespace tessellux::platform

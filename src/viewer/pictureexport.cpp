@@ -1,5 +1,6 @@
 #include "pictureexport.h"
 
+#include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/picturedialogs.h"
 #include "platform/replacefile.h"

@@ -2,8 +2,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/modality.h"
-#include "platform/webaddress.h"
+#include "servicesoverride.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,14 +34,11 @@ private slots:
         QVERIFY((editor = test::freshEditor()));
         beeps = 0;
         opened.clear();
-        platform::setBeepHandler([this] { ++beeps; });
-        platform::setWebAddressOpener([this](const QUrl& url) { opened << url.toString(); });
+        services.emplace().beep([this] { ++beeps; }).openWebAddress([this](const QUrl& url) {
+            opened << url.toString();
+        });
     }
-    void cleanup()
-    {
-        platform::setBeepHandler({});
-        platform::setWebAddressOpener({});
-    }
+    void cleanup() { services.reset(); }
 
     void layoutAndAddress();
     void fieldCannotBeEdited();
@@ -59,6 +55,7 @@ private:
     launch2* editor = nullptr;
     int beeps = 0;
     QStringList opened;
+    std::optional<test::ServicesOverride> services;
 };
 
 void tst_About::layoutAndAddress()

@@ -2,11 +2,10 @@
 #include "app/programicon.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
-#include "model/randomsource.h"
-#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 
@@ -46,20 +45,13 @@ int aboutWindows()
 struct ScriptedWorld {
     QTemporaryDir folder;
     test::ScriptedDialogs dialogs;
+    test::ServicesOverride services;
 
     ScriptedWorld()
     {
-        platform::setProgramFolder(folder.path());
-        platform::setFileDialogs(&dialogs);
-        platform::setPacingEnabled(false);
-        setRandomSource([] { return 0.5; });
-    }
-    ~ScriptedWorld()
-    {
-        setRandomSource({});
-        platform::setPacingEnabled(true);
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
+        services.programFolder(folder.path()).fileDialogs(dialogs).pacing(false).random([] {
+            return 0.5;
+        });
     }
 };
 
@@ -253,10 +245,9 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
     QFETCH(QString, command);
     QFETCH(QStringList, handlers);
     QTemporaryDir folder;
-    platform::setProgramFolder(folder.path());
     test::ScriptedDialogs dialogs;
-    platform::setFileDialogs(&dialogs);
-    setRandomSource([] { return 0.5; });
+    test::ServicesOverride services;
+    services.programFolder(folder.path()).fileDialogs(dialogs).random([] { return 0.5; });
     launch2* editor = test::freshProgramEditor();
     QVERIFY(editor);
     for (int i = 0; i <= lastDot; ++i) test::setDot(i, i % 256, 3 * i % 256, 7 * i % 256);
@@ -296,9 +287,6 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
         test::ui(editor).aboutbutton->click();
         about::existing()->ok->click();
     }
-    platform::setFileDialogs(nullptr);
-    platform::setProgramFolder({});
-    setRandomSource({});
     QCOMPARE(log, handlers);
     // Only a save asks where to write.
     QCOMPARE(!dialogs.proposed.isEmpty(), command == "Save" || command == "Ctrl+S");

@@ -5,9 +5,9 @@
 #include "editor/launch2.h"
 #include "platform/files.h"
 #include "platform/menus.h"
-#include "platform/modality.h"
 #include "pointersupport.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 #include "testsupport.h"
 #include "tools/warning.h"
 
@@ -92,10 +92,10 @@ private slots:
     void init()
     {
         QVERIFY((editor = test::freshProgramEditor()));
-        platform::setBeepHandler([this] { ++beeps; });
+        services.emplace().beep([this] { ++beeps; });
         beeps = 0;
     }
-    void cleanup() { platform::setBeepHandler({}); }
+    void cleanup() { services.reset(); }
 
     void rightClickElsewhereOpensNothing_data();
     void rightClickElsewhereOpensNothing();
@@ -111,6 +111,7 @@ private slots:
 private:
     launch2* editor = nullptr;
     int beeps = 0;
+    std::optional<test::ServicesOverride> services;
 };
 
 void tst_Modality::rightClickElsewhereOpensNothing_data()
@@ -197,8 +198,8 @@ void tst_Modality::keysElsewhereRunNothing()
     QFETCH(QString, modal);
     QFETCH(QKeySequence, keys);
     test::ScriptedDialogs dialogs;
-    platform::setFileDialogs(&dialogs);
-    const auto restore = qScopeGuard([] { platform::setFileDialogs(nullptr); });
+    test::ServicesOverride answering;
+    answering.fileDialogs(dialogs);
     QApplication::clipboard()->clear();
     platform::Window* window = openModal(modal, *editor);
     QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -39,16 +40,11 @@ private slots:
     void init()
     {
         folder.emplace();
-        platform::setProgramFolder(folder->path());
-        platform::setFileDialogs(&dialogs);
+        services.emplace().programFolder(folder->path()).fileDialogs(dialogs);
         dialogs = {};
         QVERIFY((editor = test::freshProgramEditor()));
     }
-    void cleanup()
-    {
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-    }
+    void cleanup() { services.reset(); }
 
     void signalQuitsWithStatusZero_data();
     void signalQuitsWithStatusZero();
@@ -57,6 +53,7 @@ private slots:
 private:
     std::optional<QTemporaryDir> folder;
     SignalledDialogs dialogs;
+    std::optional<test::ServicesOverride> services;
     launch2* editor = nullptr;
 };
 

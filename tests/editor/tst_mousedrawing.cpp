@@ -1,8 +1,8 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/modality.h"
 #include "pointersupport.h"
+#include "servicesoverride.h"
 
 #include <QAction>
 #include <QLabel>
@@ -347,6 +347,7 @@ void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
     Rgb carried = black;
     std::unique_ptr<platform::Window> modal;
     int beeps = 0;
+    std::optional<test::ServicesOverride> beeping;
     if (step == "mix") {
         // As the user drags each slider: its handler stores the value into the pen's dot.
         test::ui(editor).redslider->setValue(values[0].toInt());
@@ -359,7 +360,7 @@ void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
         const GridCell at = cellAtPoint(values[0].toDouble(), values[1].toDouble());
         carried = dotColor(at.column + rowStride * at.row);
     } else if (step == "modal") {
-        platform::setBeepHandler([&beeps] { ++beeps; });
+        beeping.emplace().beep([&beeps] { ++beeps; });
         modal = std::make_unique<platform::Window>(
             platform::Window::Frame{.title = "modal",
                                     .contentSize = {100, 50},
@@ -376,7 +377,7 @@ void tst_MouseDrawing::dragPaintsTheColorTheSwatchShowed()
 
     test::runPointerScript(*test::ui(editor).leftmain, script);
 
-    platform::setBeepHandler({});
+    beeping.reset();
     if (painted == "nothing") {
         QCOMPARE(QPoint(sketch().penX, sketch().penY), penBefore);
         QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);

@@ -5,6 +5,7 @@
 #include "editor/launch2.h"
 #include "platform/files.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,14 +51,12 @@ void tst_FilePlaces::dataFolderOnlyBesideAProgramNotInstalled()
     QTemporaryDir root;
     const QString folder = root.filePath(programFolder);
     QVERIFY(QDir().mkpath(folder));
-    platform::setProgramFolder(folder);
     test::ScriptedDialogs dialogs;
-    platform::setFileDialogs(&dialogs);
+    test::ServicesOverride services;
+    services.programFolder(folder).fileDialogs(dialogs);
     launch2* editor = test::freshProgramEditor();
     QVERIFY(editor);
     test::ui(editor).Save->click();
-    platform::setFileDialogs(nullptr);
-    platform::setProgramFolder({});
     QCOMPARE(QDir(folder).exists("Data"), madeThere);
 }
 

@@ -5,6 +5,7 @@
 #include "model/sketchstate.h"
 #include "otheruser.h"
 #include "platform/files.h"
+#include "servicesoverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,18 +145,12 @@ private slots:
     void init()
     {
         folder.emplace();
-        platform::setProgramFolder(folder->path());
-        platform::setFileDialogs(&dialogs);
+        services.emplace().programFolder(folder->path()).fileDialogs(dialogs);
         platform::rememberDialogFolder({});
         dialogs = {};
         QVERIFY((editor = test::freshEditor()));
     }
-    void cleanup()
-    {
-        platform::setSilenceLimit(platform::defaultSilenceLimit);
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-    }
+    void cleanup() { services.reset(); }
 
     void entryLinesAreClampedAndEndInCrLf_data();
     void entryLinesAreClampedAndEndInCrLf();
@@ -234,6 +229,7 @@ private:
 
     std::optional<QTemporaryDir> folder;
     test::ScriptedDialogs dialogs;
+    std::optional<test::ServicesOverride> services;
     launch2* editor = nullptr;
 };
 
@@ -462,7 +458,8 @@ void tst_Files::dataFolderThatCannotBeMadeIsIgnored()
     // The program's folder is a plain file here, so no folder can be made inside it.
     const QString notAFolder = folder->filePath("program");
     writeFile(notAFolder, "not a folder");
-    platform::setProgramFolder(notAFolder);
+    test::ServicesOverride elsewhere;
+    elsewhere.programFolder(notAFolder);
     const QString path = folder->filePath("drawing");
     save(path);
     QCOMPARE(contents(path).size(), 14751);
@@ -855,7 +852,8 @@ void tst_Files::silentPipeFailsAndKeepsTheDrawing_data()
 void tst_Files::silentPipeFailsAndKeepsTheDrawing()
 {
     QFETCH(QByteArray, written);
-    platform::setSilenceLimit(std::chrono::milliseconds(100));
+    test::ServicesOverride impatient;
+    impatient.silenceLimit(std::chrono::milliseconds(100));
     const QString path = folder->filePath("pipe");
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(mkfifo(name.constData(), 0600), 0);

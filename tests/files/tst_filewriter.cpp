@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/picturedialogs.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 
 #include <QAction>
 #include <QDir>
@@ -104,9 +105,7 @@ private slots:
     void init()
     {
         folder.emplace();
-        platform::setProgramFolder(folder->path());
-        platform::setFileDialogs(&dialogs);
-        platform::setPictureDialogs(&sizes);
+        services.emplace().programFolder(folder->path()).fileDialogs(dialogs).pictureDialogs(sizes);
         platform::rememberDialogFolder({});
         dialogs = {};
         sizes = {};
@@ -119,12 +118,7 @@ private slots:
             s.bluePlane[i] = 150 + i % 90;
         }
     }
-    void cleanup()
-    {
-        platform::setPictureDialogs(nullptr);
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-    }
+    void cleanup() { services.reset(); }
 
     void fullDiskRefusesAndKeepsTheOldFile_data();
     void fullDiskRefusesAndKeepsTheOldFile();
@@ -158,6 +152,7 @@ private:
     std::optional<QTemporaryDir> folder;
     test::ScriptedDialogs dialogs;
     ScriptedPictureSize sizes;
+    std::optional<test::ServicesOverride> services;
     launch2* editor = nullptr;
 };
 

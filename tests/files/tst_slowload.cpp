@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,18 +93,13 @@ private slots:
         folder.emplace();
         pipe = folder->filePath("pipe");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        platform::setProgramFolder(folder->path());
-        platform::setFileDialogs(&dialogs);
+        services.emplace().programFolder(folder->path()).fileDialogs(dialogs);
         dialogs = {};
         dialogs.answer = pipe;
         QVERIFY((editor = test::freshProgramEditor()));
         test::setDot(0, 7, 8, 9);
     }
-    void cleanup()
-    {
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-    }
+    void cleanup() { services.reset(); }
 
     void cancelLeavesTheDrawing();
     void slowSourceThatEndsLoads();
@@ -113,6 +109,7 @@ private:
     std::optional<QTemporaryDir> folder;
     QString pipe;
     test::ScriptedDialogs dialogs;
+    std::optional<test::ServicesOverride> services;
     launch2* editor = nullptr;
 };
 

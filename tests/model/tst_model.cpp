@@ -18,11 +18,7 @@ class tst_Model : public QObject {
 
 private slots:
     void init() { createSketchState(); }
-    void cleanup()
-    {
-        releaseSketchState();
-        setRandomSource({});
-    }
+    void cleanup() { releaseSketchState(); }
 
     void numberToText_data();
     void numberToText();
@@ -51,7 +47,6 @@ private slots:
     void cellLinesAreStraightAndGapFree();
     void recreatingStateStartsAFreshDrawing();
     void randomFractionIsInUnitIntervalOnTheGrid();
-    void scriptedRandomSourceReplacesTheClock();
 };
 
 void tst_Model::numberToText_data()
@@ -434,15 +429,6 @@ void tst_Model::randomFractionIsInUnitIntervalOnTheGrid()
         QVERIFY(u >= 0 && u < 1);
         QCOMPARE(std::floor(u * steps), u * steps);
     }
-}
-
-void tst_Model::scriptedRandomSourceReplacesTheClock()
-{
-    double next = 0.25;
-    setRandomSource([&] { return next; });
-    QCOMPARE(randomFraction(), 0.25);
-    next = 0.75;
-    QCOMPARE(randomFraction(), 0.75);
 }
 
 QTEST_APPLESS_MAIN(tst_Model)

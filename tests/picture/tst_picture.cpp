@@ -1,10 +1,10 @@
 #include "editor/launch2.h"
-#include "model/randomsource.h"
 #include "model/sketchstate.h"
 #include "platform/menus.h"
 #include "platform/picturedialogs.h"
 #include "platform/printing.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 #include "viewer/launch3.h"
 #include "viewer/patternpicture.h"
 #include "viewersupport.h"
@@ -188,18 +188,10 @@ private slots:
         QVERIFY(test::freshProgramEditor());
         files_ = {};
         size_ = {};
-        platform::setFileDialogs(&files_);
-        platform::setPictureDialogs(&size_);
         print_ = {};
-        platform::setPrintDialogs(&print_);
+        services_.emplace().fileDialogs(files_).pictureDialogs(size_).printDialogs(print_);
     }
-    void cleanup()
-    {
-        platform::setFileDialogs(nullptr);
-        platform::setPictureDialogs(nullptr);
-        platform::setPrintDialogs(nullptr);
-        setRandomSource({});
-    }
+    void cleanup() { services_.reset(); }
 
     void pictureFromPlanesIsWhatViewPaints_data();
     void pictureFromPlanesIsWhatViewPaints();
@@ -244,6 +236,7 @@ private:
     test::ScriptedDialogs files_;
     ScriptedPictureSize size_;
     ScriptedPrint print_;
+    std::optional<test::ServicesOverride> services_;
 };
 
 std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& source)
@@ -257,7 +250,8 @@ std::pair<platform::Window*, QImage> tst_Picture::showSource(const QString& sour
     // A Rotate by 2100 pixels reaches only the lower rows; above them the canvases keep the
     // first drawing's picture, which no longer matches the planes.
     colorEveryDot(29);
-    setRandomSource([] { return 0.7; });
+    test::ServicesOverride services;
+    services.random([] { return 0.7; });
     test::ui(viewer).rotate->click();
     return {&viewer, viewerCanvases(viewer)};
 }
@@ -382,7 +376,8 @@ void tst_Picture::exportWritesASeamlessWallpaper()
 
 void tst_Picture::sizeChoiceOffersTheScreensWallpaper()
 {
-    platform::setPictureDialogs(nullptr);
+    test::ServicesOverride standardChoice;
+    standardChoice.pictureDialogs(platform::standardPictureDialogs());
     QStringList offered;
     QString current;
     // Answered as soon as it shows, as a person would.

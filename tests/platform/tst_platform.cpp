@@ -12,6 +12,7 @@
 #include "platform/scrollbar.h"
 #include "platform/window.h"
 #include "pointersupport.h"
+#include "servicesoverride.h"
 #include "testsupport.h"
 
 #include <QAccessible>
@@ -137,10 +138,10 @@ private slots:
     {
         test::freshProgram();
         TestDocument::openings = 0;
-        setBeepHandler([this] { ++beeps; });
+        services.emplace().beep([this] { ++beeps; });
         beeps = 0;
     }
-    void cleanup() { setBeepHandler({}); }
+    void cleanup() { services.reset(); }
 
     void setFromCodeRunsHandlerNestedBeforeReturning();
     void setToSameValueRunsNothing();
@@ -195,6 +196,7 @@ private slots:
 
 private:
     int beeps = 0;
+    std::optional<test::ServicesOverride> services;
 };
 
 void tst_Platform::setFromCodeRunsHandlerNestedBeforeReturning()

@@ -5,15 +5,12 @@
 
 #include "about/about.h"
 #include "editor/launch2.h"
-#include "model/randomsource.h"
 #include "model/sketchstate.h"
-#include "platform/background.h"
 #include "platform/files.h"
 #include "platform/menus.h"
-#include "platform/modality.h"
-#include "platform/webaddress.h"
 #include "pointersupport.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
@@ -78,23 +75,16 @@ private slots:
         // Copies: a key press may reach Save while the last answer still names a fixture.
         for (const char* name : fixtureNames)
             QVERIFY(QFile::copy(QStringLiteral(FIXTURES_DIR "/") + name, folder->filePath(name)));
-        platform::setProgramFolder(folder->path());
-        platform::setFileDialogs(&dialogs);
-        platform::setBeepHandler([this] { ++beeps; });
-        platform::setWebAddressOpener([](const QUrl&) {});
-        // The weave's pace on screen would be most of the run; its state is what is checked.
-        platform::setPacingEnabled(false);
+        services.emplace()
+            .programFolder(folder->path())
+            .fileDialogs(dialogs)
+            .beep([this] { ++beeps; })
+            .openWebAddress([](const QUrl&) {})
+            // The weave's pace on screen would be most of the run; its state is what is checked.
+            .pacing(false);
         QVERIFY(test::freshProgramEditor());
     }
-    void cleanup()
-    {
-        platform::setFileDialogs(nullptr);
-        platform::setProgramFolder({});
-        platform::setBeepHandler({});
-        platform::setWebAddressOpener({});
-        platform::setPacingEnabled(true);
-        setRandomSource({});
-    }
+    void cleanup() { services.reset(); }
 
     void randomActionsKeepEverythingInStep();
     void windowsComeAndGoWithoutLeaking();
@@ -115,6 +105,7 @@ private:
     static const char* const fixtureNames[3];
     std::optional<QTemporaryDir> folder;
     test::ScriptedDialogs dialogs;
+    std::optional<test::ServicesOverride> services;
     int beeps = 0;
     QString last;
 };
@@ -326,7 +317,8 @@ void tst_Soak::randomActionsKeepEverythingInStep()
     qInfo("soak seed %u, %d actions", seed, actions);
     random.seed(seed);
     std::mt19937 program(seed ^ 0x5eed);
-    setRandomSource([&program] { return double(program() >> 12) / (1u << 20); });
+    test::ServicesOverride scripted;
+    scripted.random([&program] { return double(program() >> 12) / (1u << 20); });
 
     for (int n = 0; n < actions; ++n) {
         act();

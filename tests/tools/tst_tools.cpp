@@ -1,9 +1,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
-#include "model/randomsource.h"
 #include "model/sketchstate.h"
-#include "platform/background.h"
-#include "platform/modality.h"
+#include "servicesoverride.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
 
@@ -25,9 +23,8 @@ public:
     ScriptedRandom(double u1, double u2, std::function<double(int)> colors)
         : u1_(u1), u2_(u2), colors_(std::move(colors))
     {
-        setRandomSource([this] { return next(); });
+        services_.random([this] { return next(); });
     }
-    ~ScriptedRandom() { setRandomSource({}); }
     int draws() const { return draws_; }
 
 private:
@@ -39,6 +36,7 @@ private:
     double u1_, u2_;
     std::function<double(int)> colors_;
     int draws_ = 0;
+    test::ServicesOverride services_;
 };
 
 // Runs a check on every event of one type the object receives, before the object sees it.
@@ -81,16 +79,11 @@ private slots:
     void init()
     {
         QVERIFY((editor = test::freshEditor()));
-        platform::setBeepHandler([this] { ++beeps; });
-        beeps = 0;
         // Only the test of the weave's pace waits for it.
-        platform::setPacingEnabled(false);
+        services.emplace().beep([this] { ++beeps; }).pacing(false);
+        beeps = 0;
     }
-    void cleanup()
-    {
-        platform::setBeepHandler({});
-        platform::setPacingEnabled(true);
-    }
+    void cleanup() { services.reset(); }
 
     void autoweaveWritesTwoStrides_data();
     void autoweaveWritesTwoStrides();
@@ -113,6 +106,7 @@ private slots:
 private:
     launch2* editor = nullptr;
     int beeps = 0;
+    std::optional<test::ServicesOverride> services;
 };
 
 void tst_Tools::autoweaveWritesTwoStrides_data()
@@ -234,7 +228,8 @@ void tst_Tools::autoweaveIsSeenCellAfterCell()
         }
         shown << n;
     });
-    platform::setPacingEnabled(true);
+    test::ServicesOverride paced;
+    paced.pacing(true);
     autoweave(*editor);
     paints.stop();
 

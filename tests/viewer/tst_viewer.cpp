@@ -1,7 +1,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
-#include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "servicesoverride.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
 
@@ -56,7 +56,6 @@ class tst_Viewer : public QObject {
 
 private slots:
     void init() { QVERIFY(test::freshEditor()); }
-    void cleanup() { setRandomSource({}); }
 
     void viewerTakesTheEditorsPlace();
     void newViewerIsBlankWithRotateDisabled();
@@ -216,7 +215,8 @@ void tst_Viewer::rotateDrawsTheShiftedSequence()
     colorEveryDotByIndex();
 
     // u is chosen so that 3000 u lands on k exactly.
-    setRandomSource([k] { return (k + 0.5) / 3000.0; });
+    test::ServicesOverride services;
+    services.random([k] { return (k + 0.5) / 3000.0; });
     ui.rotate->click();
 
     QStringList wrong;
@@ -239,7 +239,8 @@ void tst_Viewer::quadrantsStayMirrorImages()
     launch3& viewer = openViewer();
     const test::ViewerControls ui(viewer);
     double u = 0;
-    setRandomSource([&] { return u; });
+    test::ServicesOverride services;
+    services.random([&] { return u; });
     auto check = [&] {
         const QImage upleft = ui.upleft->image();
         QCOMPARE(ui.upright->image(), upleft.mirrored(true, false));
@@ -263,7 +264,8 @@ void tst_Viewer::viewAfterRotateRestoresView()
     ui.view->click();
     const QImage picture = ui.upleft->image();
     const QImage lower = ui.lowleft->image();
-    setRandomSource([] { return 0.3; });
+    test::ServicesOverride services;
+    services.random([] { return 0.3; });
     ui.rotate->click();
     QVERIFY(ui.upleft->image() != picture);
     ui.view->click();

@@ -7,7 +7,7 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
-#include "platform/modality.h"
+#include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
@@ -78,11 +78,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         drainEvents();
         beeps = 0;
-        platform::setBeepHandler([this] { ++beeps; });
+        services.emplace().beep([this] { ++beeps; });
     }
     void cleanup()
     {
-        platform::setBeepHandler({});
+        services.reset();
         drainEvents();
         QVERIFY2(hiddenButAlive().isEmpty(), qPrintable(hiddenButAlive().join(", ")));
     }
@@ -107,6 +107,7 @@ private slots:
 private:
     launch2* editor = nullptr;
     int beeps = 0;
+    std::optional<test::ServicesOverride> services;
 };
 
 void tst_WindowManager::closeRequestOnTheEditorQuits()
