@@ -301,6 +301,30 @@ void tst_E2E::dragTheMouseToDraw()
                 wrong << QString("(%1,%2)").arg(c).arg(r);
     QCOMPARE(wrong, QStringList());
 
+    // A right click changes nothing; a right drag erases, here the column from row 10 to 20.
+    QVERIFY(move(cellCenter(10, 10)));
+    QVERIFY(display.run("xdotool", {"click", "3"}));
+    QVERIFY(move(cellCenter(30, 10)));
+    QVERIFY(display.run("xdotool", {"mousedown", "3"}));
+    QVERIFY(move(cellCenter(30, 20)));
+    QVERIFY2(waitUntil([&] { return display.screenshot(shot).pixel(cellCenter(30, 20)) == black; }),
+             "the right drag did not erase the cell it was moved to");
+    QVERIFY(display.run("xdotool", {"mouseup", "3"}));
+    const QImage erased = display.screenshot(shot);
+    wrong.clear();
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 40; ++c) {
+            const bool kept = onStroke(c, r) && !(c == 30 && r >= 10 && r <= 20);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 5; ++x)
+                    if (erased.pixel(*canvas + QPoint(5 * c + x, 5 * r + y)) !=
+                        (kept ? mixed : black)) {
+                        wrong << QString("(%1,%2)").arg(c).arg(r);
+                        x = y = 5;
+                    }
+        }
+    QCOMPARE(wrong, QStringList());
+
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", editor}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
     QVERIFY(program.waitForFinished(10000));
