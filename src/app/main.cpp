@@ -12,6 +12,8 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include <clocale>
 
 int main(int argc, char* argv[])
@@ -19,6 +21,10 @@ int main(int argc, char* argv[])
     using namespace tessellux;
     // First of all: a desktop may end the program while it is still starting.
     platform::catchTerminationSignals();
+    // Large buffers freed go back to the system. glibc otherwise raises its threshold for that
+    // to the largest buffer freed so far, and its heap keeps the next ones: each picture size
+    // exported (10 MB of image at 1600 pixels) grew the program for good.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // As QApplication will set it: the start-up thread reads Xlib's tables for this locale.
     std::setlocale(LC_ALL, "");
     // Before the font thread starts, which then leaves the main thread's processor to it.
