@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <utility>
 
 namespace tessellux::platform {
 
@@ -47,10 +48,10 @@ OpenedInput InputFile::open(const QString& path)
             {}};
 }
 
-InputFile::InputFile(int descriptor, bool waits, const QString& path)
+InputFile::InputFile(int descriptor, bool waits, QString path)
     : descriptor_(descriptor),
       waits_(waits),
-      path_(path),
+      path_(std::move(path)),
       openedAt_(std::chrono::steady_clock::now())
 {
 }

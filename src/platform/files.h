@@ -89,7 +89,7 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
-    InputFile(int descriptor, bool waits, const QString& path);
+    InputFile(int descriptor, bool waits, QString path);
     bool waitForData();
 
     int descriptor_;
