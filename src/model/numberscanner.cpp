@@ -13,6 +13,13 @@ using numberchars::digitValue;
 using numberchars::isDigit;
 using numberchars::isSpace;
 
+double textToNumber(std::string_view text)
+{
+    NumberScanner scanner;
+    scanner.feed(text);
+    return scanner.value();
+}
+
 void NumberScanner::feed(std::string_view piece)
 {
     for (char c : piece) {

@@ -7,10 +7,12 @@
 
 namespace tessellux {
 
-// The lenient number of a text that arrives in pieces: the same value as textToNumber of the
-// whole text, in bounded memory however long the text is. Blanks, leading zeros and whatever
-// follows the number are looked at once and dropped; of a longer run of significant digits
-// only as many are kept as can decide the nearest double.
+// The lenient reader of numbers in texts and drawing files: "&h", "&o" and "&b" prefixes for
+// other bases, otherwise the longest decimal number after leading blanks, else 0. The text may
+// arrive in pieces and be as long as it likes: blanks, leading zeros and whatever follows the
+// number are looked at once and dropped; of a longer run of significant digits only as many
+// are kept as can decide the nearest double. The tests check it against a slow reader of the
+// whole text (tests/support/wholetextnumber.h).
 class NumberScanner {
 public:
     void feed(std::string_view piece);
@@ -56,5 +58,8 @@ private:
     long exponent_ = 0;
     std::array<char, keptDigits> digits_;
 };
+
+// The lenient number of a whole text, read as the scanner reads it.
+double textToNumber(std::string_view text);
 
 }  // namespace tessellux

@@ -1,6 +1,7 @@
 #include "sketchstate.h"
 
 #include "conversions.h"
+#include "numberscanner.h"
 
 namespace tessellux {
 

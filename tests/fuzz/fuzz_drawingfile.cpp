@@ -1,13 +1,14 @@
 // libFuzzer target over the drawing-file reader and the lenient number reader. Beyond
 // surviving any input it checks properties: the same bytes always give the same planes,
 // whatever pieces they arrive in, and each the planes that the whole lines give read one by
-// one; a text fed in pieces reads as the whole text; and writing what was read and reading
-// that back gives the planes clamped to 0..255.
+// one; a text fed in pieces reads as the slow reference reads it whole; and writing what was
+// read and reading that back gives the planes clamped to 0..255.
 
 #include "fileformat/drawingfile.h"
 #include "model/conversions.h"
 #include "model/numberscanner.h"
 #include "model/sketchstate.h"
+#include "wholetextnumber.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const double number = textToNumber(bytes);
+    const double number = test::wholeTextNumber(bytes);
     require(number == number, "a text read as NaN");
     truncateToInt(number);
     NumberScanner scanner;

@@ -3,6 +3,7 @@
 #include "model/numberscanner.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "wholetextnumber.h"
 
 #include <QTest>
 
@@ -26,6 +27,7 @@ private slots:
     void textToNumber();
     void numberScannerReadsAsTheWholeText_data() { textToNumber_data(); }
     void numberScannerReadsAsTheWholeText();
+    void numberScannerAgreesWithTheSlowReference();
     void truncateToInt_data();
     void truncateToInt();
     void roundHalfUp_data();
@@ -135,11 +137,13 @@ void tst_Model::textToNumber_data()
         << "9007199254740993." + QString(900, '0') << 9007199254740992.0;
 }
 
+// The program's reader of a whole text, and the slow reference it is checked against.
 void tst_Model::textToNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, number);
     QCOMPARE(tessellux::textToNumber(text.toStdString()), number);
+    QCOMPARE(test::wholeTextNumber(text.toStdString()), number);
 }
 
 void tst_Model::numberScannerReadsAsTheWholeText()
@@ -153,7 +157,32 @@ void tst_Model::numberScannerReadsAsTheWholeText()
             scanner.feed(std::string_view(bytes).substr(at, piece));
         // Exactly, where QCOMPARE would allow a little.
         QVERIFY2(scanner.value() == number, qPrintable(QString::number(scanner.value(), 'g', 17)));
-        QVERIFY(std::signbit(scanner.value()) == std::signbit(tessellux::textToNumber(bytes)));
+        QVERIFY(std::signbit(scanner.value()) == std::signbit(test::wholeTextNumber(bytes)));
+    }
+}
+
+// Texts made of what the reader looks at, in every order: each reads, fed in pieces, as the
+// slow reference reads it whole.
+void tst_Model::numberScannerAgreesWithTheSlowReference()
+{
+    static constexpr std::string_view alphabet = "0123456789.+-eE&hHoObB \tx";
+    std::uint64_t state = 12345;
+    const auto next = [&state](std::uint64_t below) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % below;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const std::uint64_t length = next(24);
+        for (std::uint64_t i = 0; i < length; ++i) text += alphabet[next(alphabet.size())];
+        NumberScanner scanner;
+        const std::size_t piece = 1 + next(5);
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            scanner.feed(std::string_view(text).substr(at, piece));
+        const double reference = test::wholeTextNumber(text);
+        QVERIFY2(scanner.value() == reference &&
+                     std::signbit(scanner.value()) == std::signbit(reference),
+                 text.c_str());
     }
 }
 
