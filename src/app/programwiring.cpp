@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "app/programmenus.h"
+#include "app/window1.h"
 #include "editor/launch2.h"
 #include "files/filecommands.h"
 #include "model/sketchstate.h"
@@ -17,12 +18,21 @@ namespace tessellux {
 
 namespace {
 
+// Each choice opens an About window of its own. The start-up window and the editor offer it;
+// the viewer's item stays greyed.
+void wireAboutItem(platform::MenuBar& menus)
+{
+    menus.onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
+}
+
+void wireStartWindow(Window1& window) { wireAboutItem(*window.menuBar()); }
+
 void wireEditor(launch2& editor)
 {
     editor.installMenuBar(programMenus());
     launch2* e = &editor;
     platform::MenuBar& menus = *editor.menuBar();
-    menus.onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
+    wireAboutItem(menus);
     menus.onChosen("FileSaveData", [e] { saveData(*e); });
     menus.onChosen("FileLoadData", [e] { loadData(*e); });
     menus.onChosen("FileExportPicture", [e] { exportPicture(*e, patternFromPlanes(sketch())); });
@@ -53,6 +63,7 @@ void wireViewer(launch3& viewer)
 
 void wireProgram()
 {
+    Window1::onCreation(&wireStartWindow);
     launch2::onCreation(&wireEditor);
     launch3::onCreation(&wireViewer);
 }

@@ -1,6 +1,5 @@
 #include "window1.h"
 
-#include "about/about.h"
 #include "app/programmenus.h"
 #include "editor/launch2.h"
 #include "platform/controls.h"
@@ -21,7 +20,6 @@ Window1::Window1()
     draw = platform::makeButton(content(), "draw", {100, 310, 70, 20}, "Draw!");
 
     connect(quit, &QPushButton::clicked, this, &platform::quit);
-    menuBar()->onChosen("AppleAboutTessellux", [] { about::createIndependent(); });
     connect(draw, &QPushButton::clicked, this, [this] {
         closeWindow();
         launch2::shared().show();
