@@ -162,6 +162,8 @@ void tst_About::goRefusesWhatIsNotAWebAddress_data()
     QTest::newRow("a file") << "file:///etc/passwd" << false;
     QTest::newRow("a script") << "javascript:alert(1)" << false;
     QTest::newRow("a mail") << "mailto:someone@example.com" << false;
+    // Refused for its scheme: it has a host.
+    QTest::newRow("ftp with a host") << "ftp://example.com" << false;
     QTest::newRow("no scheme") << "www.example.com" << false;
     QTest::newRow("no host") << "https://" << false;
     QTest::newRow("empty") << "" << false;

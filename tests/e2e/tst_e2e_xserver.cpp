@@ -42,6 +42,47 @@ public:
     // Waits for the editor's black canvas with the pen marker at home.
     bool findEditor()
     {
+        if (!seesEditor()) {
+            tellWhatTheProgramSaid();
+            return false;
+        }
+        return true;
+    }
+
+    bool quit() const
+    {
+        return display.run("xdotool", {"windowfocus", "--sync", editor}) &&
+               display.run("xdotool", {"key", "ctrl+q"});
+    }
+
+    QImage shot() const { return display.screenshot(scratch.filePath("shot.png")); }
+
+    bool endsWithStatus(int status)
+    {
+        if (process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == status)
+            return true;
+        tellWhatTheProgramSaid();
+        return false;
+    }
+
+    // Everything the program wrote to its error output so far.
+    const QByteArray& errors()
+    {
+        errorOutput += process.readAllStandardError();
+        return errorOutput;
+    }
+
+    VirtualDisplay display;
+    QTemporaryDir scratch;
+    QProcess process;
+    QByteArray editor;
+    QPoint canvas;
+    QPoint content;
+
+private:
+    bool seesEditor()
+    {
         editor = display.awaitWindow("Tessellux!");
         if (editor.isEmpty()) return false;
         return waitUntil([&] {
@@ -62,26 +103,25 @@ public:
         });
     }
 
-    bool quit() const
+    // A wait that failed says why the program did not get there: it may have ended at once.
+    void tellWhatTheProgramSaid()
     {
-        return display.run("xdotool", {"windowfocus", "--sync", editor}) &&
-               display.run("xdotool", {"key", "ctrl+q"});
+        // The waits poll without an event loop, so the process may have ended unnoticed.
+        process.waitForFinished(1000);
+        const QByteArray said = errors();
+        qWarning().noquote() << "the program" << processState() << "and wrote to its error output:"
+                             << (said.isEmpty() ? QString("nothing")
+                                                : QString::fromLocal8Bit(said));
     }
 
-    QImage shot() const { return display.screenshot(scratch.filePath("shot.png")); }
-
-    bool endsWithStatus(int status)
+    QString processState() const
     {
-        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == status;
+        if (process.state() != QProcess::NotRunning) return "is still running";
+        if (process.exitStatus() == QProcess::CrashExit) return "ended by a signal";
+        return QString("ended with status %1").arg(process.exitCode());
     }
 
-    VirtualDisplay display;
-    QTemporaryDir scratch;
-    QProcess process;
-    QByteArray editor;
-    QPoint canvas;
-    QPoint content;
+    QByteArray errorOutput;
 };
 
 // The cell that the k-th generated entry is painted at, counted in reading order, when the
@@ -278,7 +318,7 @@ void tst_E2EXServer::displayBelowSixteenBitsIsRefused()
     RunningProgram program;
     QVERIFY2(program.start({800, 600, 8}), "Xvfb or the program did not start");
     QVERIFY(program.endsWithStatus(1));
-    QVERIFY(program.process.readAllStandardError().contains(
+    QVERIFY(program.errors().contains(
         "Tessellux needs a display with at least 16-bit colour; this one has 8\n"));
     QVERIFY(
         program.display.run("xdotool", {"search", "--name", "Tessellux"}).value_or("").isEmpty());

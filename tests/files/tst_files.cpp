@@ -283,6 +283,8 @@ void tst_Files::longLinesReadAsTheWholeLine_data()
     constexpr int highest = std::numeric_limits<std::int32_t>::max();
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("component");
+    QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890;
+    QTest::newRow("ten digits beyond 32 bits") << QByteArray("9876543210") << highest;
     QTest::newRow("number then a million letters") << "42" + QByteArray(1'000'000, 'x') << 42;
     QTest::newRow("5000 blanks") << QByteArray(5000, ' ') + "42" << 42;
     QTest::newRow("5000 leading zeros") << QByteArray(5000, '0') + "42" << 42;

@@ -86,6 +86,8 @@ void tst_Model::textToNumber_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("number");
     QTest::newRow("plain") << "42" << 42.0;
+    QTest::newRow("ten digits") << "1234567890" << 1234567890.0;
+    QTest::newRow("ten digits beyond 32 bits") << "9876543210" << 9876543210.0;
     QTest::newRow("after a space") << " 42" << 42.0;
     QTest::newRow("after tabs") << "\t\t42" << 42.0;
     QTest::newRow("trailing letters ignored") << "42abc" << 42.0;

@@ -71,9 +71,13 @@ public:
     bool start(ScreenSize screen = {})
     {
         // Xvfb picks a free display itself and reports it; it also sets stale locks aside.
+        // Without -noreset the server resets each time its last client leaves, and refuses
+        // whoever connects meanwhile: the program started just after xdotool's check ended
+        // with "could not connect to display".
         const QString geometry =
             QString("%1x%2x%3").arg(screen.width).arg(screen.height).arg(screen.depth);
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"});
+        server_.start(
+            "Xvfb", {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"});
         if (!server_.waitForStarted(5000)) return false;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000))
