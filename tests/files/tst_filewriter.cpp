@@ -5,6 +5,7 @@
 
 #include "editor/launch2.h"
 #include "fileformat/drawingfile.h"
+#include "filesizelimit.h"
 #include "model/sketchstate.h"
 #include "mounts.h"
 #include "otheruser.h"
@@ -76,24 +77,6 @@ public:
     {
         return platform::PictureSize{side, side};
     }
-};
-
-// The limit on the size of a file for as long as it lives, with SIGXFSZ at its default, which
-// would end the program: the writer must be the one to ignore it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_DFL);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit small = previous_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-
-private:
-    rlimit previous_{};
 };
 
 }  // namespace
@@ -233,7 +216,9 @@ void tst_FileWriter::fileSizeLimitIsAnErrorNotTheEnd()
     QDir(folder->path()).mkdir("Data");
     const QStringList before = entriesOf(folder->path());
     {
-        FileSizeLimit limit(1024);
+        // With SIGXFSZ at its default, which would end the program: the writer must be the
+        // one to ignore it.
+        const test::FileSizeLimit limit(1024, test::FileSizeLimit::Signal::atDefault);
         write(picture, path);
     }
     std::signal(SIGXFSZ, SIG_DFL);

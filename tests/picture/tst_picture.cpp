@@ -1,4 +1,5 @@
 #include "editor/launch2.h"
+#include "filesizelimit.h"
 #include "model/sketchstate.h"
 #include "platform/menus.h"
 #include "platform/picturedialogs.h"
@@ -27,12 +28,15 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QTimer>
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
 #include <cmath>
 #include <csignal>
+#include <optional>
 
 using namespace tessellux;
 using test::drainEvents;
@@ -538,17 +542,13 @@ void tst_Picture::failedPrintIsReported()
     const QString path = folder.filePath(target == "no room" ? "Pattern.pdf" : target);
     if (target == "folder") QVERIFY(QDir().mkdir(path));
     print_.file = path;
-    rlimit unlimited{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    std::optional<test::FileSizeLimit> noRoom;
     if (target == "no room") {
         colorEveryDot(5);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{4096, unlimited.rlim_max};
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        noRoom.emplace(4096);
     }
     launch2::existing()->menuBar()->item("FilePrint")->trigger();
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, SIG_DFL);
+    noRoom.reset();
     QCOMPARE(files_.shownFailures.size(), 1);
     const QString message = files_.shownFailures[0];
     QVERIFY2(message.startsWith("Print: The picture was not printed.") &&
@@ -619,17 +619,13 @@ void tst_Picture::failedExportIsReportedAndKeepsTheOldFile()
     files_.answer = path;
     size_.answer = target == "no room" ? 1600 : 400;
 
-    rlimit unlimited{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    std::optional<test::FileSizeLimit> noRoom;
     if (target == "no room") {
         colorEveryDot(5);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{4096, unlimited.rlim_max};
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        noRoom.emplace(4096);
     }
     launch2::existing()->menuBar()->item("FileExportPicture")->trigger();
-    ::setrlimit(RLIMIT_FSIZE, &unlimited);
-    std::signal(SIGXFSZ, SIG_DFL);
+    noRoom.reset();
 
     QCOMPARE(files_.shownFailures.size(), 1);
     const QString message = files_.shownFailures[0];
