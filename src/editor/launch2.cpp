@@ -83,6 +83,8 @@ void launch2::buildLayout()
     const QWidgetList order = {horscroll, verscroll, redslider,   blueslider, greenslider, insta,
                                view,      clear,     aboutbutton, Save,       Load,        quit};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    // The focus starts where reading does, never on Quit!, which one stray Space would press.
+    horscroll->setFocus();
 }
 
 // The buttons that start commands are bound by the program, which knows the commands.

@@ -12,6 +12,7 @@ namespace tessellux::platform {
 namespace {
 
 const char* const hiddenProperty = "hiddenFromAssistiveTechnology";
+const char* const announcementProperty = "announcement";
 
 bool isHidden(const QObject* object) { return object->property(hiddenProperty).toBool(); }
 
@@ -68,10 +69,27 @@ public:
     }
 };
 
+// Qt 6.4 has no announcement event, and Orca drops a name or description change of anything
+// but the focused control; a notification that shows is spoken wherever the focus is.
+class AnnouncementInterface : public QAccessibleWidget {
+public:
+    explicit AnnouncementInterface(QWidget* announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) return widget()->property(announcementProperty).toString();
+        return {};
+    }
+};
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (!object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(announcementProperty).isValid()) return new AnnouncementInterface(widget);
     if (className == QLatin1String(Window::staticMetaObject.className()))
         return windowInterface(static_cast<Window*>(widget));
     if (className == QLatin1String(Canvas::staticMetaObject.className()))
@@ -94,6 +112,28 @@ public:
 }  // namespace
 
 void hideFromAssistiveTechnology(QWidget* widget) { widget->setProperty(hiddenProperty, true); }
+
+void announce(QWidget* near, const QString& message)
+{
+    if (!assistiveTechnologyListening() || !near) return;
+    QWidget* top = near->window();
+    auto* window = qobject_cast<Window*>(top);
+    QWidget* holder = window ? window->content() : top;
+    auto* announcer = holder->findChild<QWidget*>("announcer", Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        announcer = new QWidget(holder);
+        announcer->setObjectName("announcer");
+        announcer->setProperty(announcementProperty, QString());
+        // A pixel that paints nothing and takes no input; only its showing is heard.
+        announcer->setGeometry(0, 0, 1, 1);
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setFocusPolicy(Qt::NoFocus);
+    }
+    // Each showing is one notification, so that the same words said twice are heard twice.
+    announcer->hide();
+    announcer->setProperty(announcementProperty, message);
+    announcer->show();
+}
 
 void installAccessibility()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace tessellux::platform {
@@ -15,6 +16,11 @@ inline bool assistiveTechnologyListening = false;
 // Whether an assistive technology is listening. Work done only to tell one, such as building a
 // description, is skipped while none is, so the drawing's hot paths pay nothing for it.
 inline bool assistiveTechnologyListening() { return detail::assistiveTechnologyListening; }
+
+// Tells a listening reader, in words, what just happened in the window that holds the widget:
+// what a command did, or where the pen went. Screen readers speak it at once, as a
+// notification, whatever has the focus. Free when none listens.
+void announce(QWidget* near, const QString& message);
 
 // Called by every window and canvas before it is built, so that their interfaces are ours.
 void installAccessibility();

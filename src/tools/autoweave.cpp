@@ -4,6 +4,7 @@
 #include "model/conversions.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "platform/accessibility.h"
 #include "platform/background.h"
 
 namespace tessellux {
@@ -44,6 +45,7 @@ void autoweave(launch2& editor)
 
     // The product of two uniform draws makes small strides far likelier than large ones.
     double stride = roundHalfUp(u1 * w) + 2;
+    const int firstStride = int(stride);
     // The walk goes on from wherever the pen stands, below the canvas if need be.
     platform::PacedWork pace(entriesOfPass(stride) + entriesOfPass(stride + 1), weaveDuration);
     weavePass(editor, stride, 255, pace);
@@ -54,6 +56,7 @@ void autoweave(launch2& editor)
     // Unlike the other commands: sliders first, and the x bar before the y bar.
     editor.loadSlidersFromDot(0, launch2::Sliders::RedBlueGreen);
     editor.setPenBarsHome(launch2::PenBars::HorizontalFirst);
+    platform::announce(&editor, QString("Woven a lattice of stride %1").arg(firstStride));
 }
 
 }  // namespace tessellux
