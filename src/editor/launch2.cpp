@@ -80,8 +80,10 @@ void launch2::buildLayout()
     describeCanvases();
 
     // Tab follows the layout's reading order: top to bottom, then left to right.
-    const QWidgetList order = {horscroll, verscroll, redslider,   blueslider, greenslider, insta,
-                               view,      clear,     aboutbutton, Save,       Load,        quit};
+    // The drawing comes after the pen bars that steer over it.
+    const QWidgetList order = {horscroll, verscroll,   leftmain, redslider, blueslider,
+                               greenslider, insta,     view,     clear,     aboutbutton,
+                               Save,        Load,      quit};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     // The focus starts where reading does, never on Quit!, which one stray Space would press.
     horscroll->setFocus();
@@ -107,7 +109,11 @@ void launch2::bindHandlers()
          .dragged = [this](GridCell cell) { strokeDragged(cell); },
          .released = [this] { stroke_.reset(); }});
     for (platform::ScrollBar* bar : {horscroll, verscroll})
-        bar->onShiftedArrow([this](int columns, int rows) { penStepped(columns, rows); });
+        bar->onShiftedArrow([this](int columns, int rows) { penStepped(columns, rows, true); });
+    // On the drawing an arrow moves the pen one dot; with Shift it carries the colour, as on the
+    // bars.
+    leftmain->onStepping(
+        [this](int columns, int rows, bool shifted) { penStepped(columns, rows, shifted); });
 }
 
 void launch2::onPressed(Button button, std::function<void()> command)
@@ -130,6 +136,7 @@ void launch2::bringPenHome()
     setPenFieldsHome(sketch());
     fillDot(0, 0, penMarkerColor);
     setPenDotHome();
+    leftmain->setCurrentCell({0, 0});
     leftmain->descriptionMayHaveChanged();
 }
 

@@ -104,7 +104,8 @@ private:
     void paintThroughSliders(Rgb color);
     void strokePressed(GridCell cell, bool erasing);
     void strokeDragged(GridCell to);
-    void penStepped(int columns, int rows);
+    // One dot along the grid, through the bars; carrying, the dot left's colour goes along.
+    void penStepped(int columns, int rows, bool carrying);
 
     std::optional<Stroke> stroke_;
 

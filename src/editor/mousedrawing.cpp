@@ -44,13 +44,13 @@ void launch2::strokeDragged(GridCell to)
     }
 }
 
-void launch2::penStepped(int columns, int rows)
+void launch2::penStepped(int columns, int rows, bool carrying)
 {
     const GridCell to{horscroll->value() / dotSize + columns, verscroll->value() / dotSize + rows};
     if (!isOnGrid(to)) return;
     const Rgb carried = dotColor(sketch().dotIndex);
     movePenTo(to);
-    paintThroughSliders(carried);
+    if (carrying) paintThroughSliders(carried);
 }
 
 }  // namespace tessellux

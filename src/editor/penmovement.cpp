@@ -17,6 +17,7 @@ void launch2::penMoved(platform::ScrollBar& bar, std::int32_t SketchState::*coor
     loadSlidersFromDot(s.dotIndex, Sliders::RedBlueGreen);
 
     fillDot(s.penX, s.penY, penMarkerColor);
+    leftmain->setCurrentCell({s.penX / dotSize, s.penY / dotSize});
     leftmain->descriptionMayHaveChanged();
 }
 

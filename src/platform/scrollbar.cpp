@@ -1,5 +1,7 @@
 #include "scrollbar.h"
 
+#include "accessibility.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -25,10 +27,27 @@ ScrollBar::ScrollBar(QWidget* parent, const char* name, Qt::Orientation orientat
 
 void ScrollBar::valueDidChange()
 {
+    if (hasFocus()) announceValueText();
     if (inHandler_ || !handler_) return;
     inHandler_ = true;
     handler_();
     inHandler_ = false;
+}
+
+void ScrollBar::announceValueText()
+{
+    if (!presentation_.valueText || !assistiveTechnologyListening() || announcementPending_)
+        return;
+    announcementPending_ = true;
+    // Once the move's handlers have run: the text tells where the move ended, and Orca, which
+    // says nothing when a value repeats the last one it spoke, still hears every move.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcementPending_ = false;
+            if (hasFocus()) announce(this, valueText());
+        },
+        Qt::QueuedConnection);
 }
 
 void ScrollBar::paintEvent(QPaintEvent* event)
@@ -61,12 +80,15 @@ bool ScrollBar::runShiftedArrow(const QKeyEvent& event)
     if (!shiftedArrowHandler_ || (event.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
         return false;
     switch (event.key()) {
-        case Qt::Key_Right: shiftedArrowHandler_(1, 0); return true;
-        case Qt::Key_Left: shiftedArrowHandler_(-1, 0); return true;
-        case Qt::Key_Down: shiftedArrowHandler_(0, 1); return true;
-        case Qt::Key_Up: shiftedArrowHandler_(0, -1); return true;
+        case Qt::Key_Right: shiftedArrowHandler_(1, 0); break;
+        case Qt::Key_Left: shiftedArrowHandler_(-1, 0); break;
+        case Qt::Key_Down: shiftedArrowHandler_(0, 1); break;
+        case Qt::Key_Up: shiftedArrowHandler_(0, -1); break;
         default: return false;
     }
+    // The step may have moved only the other bar: this one's value text still changed.
+    announceValueText();
+    return true;
 }
 
 }  // namespace tessellux::platform

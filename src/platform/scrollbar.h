@@ -35,6 +35,22 @@ public:
         shiftedArrowHandler_ = std::move(handler);
     }
 
+    // How assistive technology meets the bar. A slider is announced as a slider; in steps, the
+    // reader counts the bar's line steps from 1 instead of its raw value. The value text is
+    // what a reader hears after every move made while the bar has the focus, also when the
+    // number stays the same.
+    struct Presentation {
+        bool asSlider = false;
+        bool inSteps = false;
+        std::function<QString()> valueText;
+    };
+    void presentToReaders(Presentation presentation) { presentation_ = std::move(presentation); }
+    const Presentation& presentation() const { return presentation_; }
+    QString valueText() const
+    {
+        return presentation_.valueText ? presentation_.valueText() : QString();
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -43,10 +59,13 @@ private:
     void valueDidChange();
 
     bool runShiftedArrow(const QKeyEvent& event);
+    void announceValueText();
 
     std::function<void()> handler_;
     std::function<void(int dx, int dy)> shiftedArrowHandler_;
     bool inHandler_ = false;
+    bool announcementPending_ = false;
+    Presentation presentation_;
 };
 
 }  // namespace tessellux::platform
