@@ -3,6 +3,7 @@
 #include "editor/launch2.h"
 #include "fileformat/drawingfile.h"
 #include "model/sketchstate.h"
+#include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/files.h"
 #include "platform/replacefile.h"
@@ -37,6 +38,8 @@ void saveTo(launch2& editor, const QString& path)
     if (const std::optional<platform::WriteFailure> failure = platform::replaceFileContents(
             path, QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
         platform::fileDialogs().showFailure(&editor, saveTitle, saveFailureMessage(path, *failure));
+    else
+        platform::announce(&editor, "Saved to " + QDir::toNativeSeparators(path));
 }
 
 // Reads into a copy, so that a file that fails part way or is cancelled leaves the drawing as
@@ -97,6 +100,8 @@ void loadData(launch2& editor)
         platform::rememberDialogFolder(*path);
         if (const std::optional<QString> failure = loadFrom(*path))
             reportLoadFailure(editor, *path, *failure);
+        else
+            platform::announce(&editor, "Loaded from " + QDir::toNativeSeparators(*path));
     }
 
     editor.bringPenHome();

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 #include <vector>
@@ -97,10 +98,12 @@ public:
 // steps where its raw value means nothing to a listener.
 class ScrollBarInterface : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit ScrollBarInterface(ScrollBar* bar)
-        : QAccessibleWidget(bar, bar->presentation().asSlider ? QAccessible::Slider
-                                                              : QAccessible::ScrollBar)
+    explicit ScrollBarInterface(ScrollBar* bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+
+    // Asked each time: the interface may be made before the program says how to present it.
+    QAccessible::Role role() const override
     {
+        return bar()->presentation().asSlider ? QAccessible::Slider : QAccessible::ScrollBar;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -302,6 +305,62 @@ private:
     mutable std::vector<QAccessible::Id> cells_;
 };
 
+// Says each message once its window is active: a window that comes back to the front when a
+// dialog closes is announced, and its focus spoken, first; what was said before that would be
+// cut off.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget* holder) : QWidget(holder)
+    {
+        setObjectName("announcer");
+        setProperty(announcementProperty, QString());
+        // A pixel that paints nothing and takes no input; only its showing is heard.
+        setGeometry(0, 0, 1, 1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        window()->installEventFilter(this);
+        fallback_.setSingleShot(true);
+        fallback_.setInterval(1000);
+        QObject::connect(&fallback_, &QTimer::timeout, this, [this] { sayPending(); });
+    }
+
+    void say(const QString& message)
+    {
+        pending_ = message;
+        hasPending_ = true;
+        if (window()->isActiveWindow())
+            QMetaObject::invokeMethod(this, [this] { sayPending(); }, Qt::QueuedConnection);
+        else
+            fallback_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // After the activation's own focus event, which Qt sends next.
+        if (watched == window() && event->type() == QEvent::WindowActivate && hasPending_)
+            QMetaObject::invokeMethod(this, [this] { sayPending(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void sayPending()
+    {
+        if (!hasPending_) return;
+        hasPending_ = false;
+        fallback_.stop();
+        // Each showing is one notification, so that the same words said twice are heard twice.
+        hide();
+        setProperty(announcementProperty, pending_);
+        show();
+    }
+
+    QString pending_;
+    bool hasPending_ = false;
+    QTimer fallback_;
+};
+
 QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
 {
     if (!object->isWidgetType()) return nullptr;
@@ -340,20 +399,11 @@ void announce(QWidget* near, const QString& message)
     QWidget* top = near->window();
     auto* window = qobject_cast<Window*>(top);
     QWidget* holder = window ? window->content() : top;
-    auto* announcer = holder->findChild<QWidget*>("announcer", Qt::FindDirectChildrenOnly);
-    if (!announcer) {
-        announcer = new QWidget(holder);
-        announcer->setObjectName("announcer");
-        announcer->setProperty(announcementProperty, QString());
-        // A pixel that paints nothing and takes no input; only its showing is heard.
-        announcer->setGeometry(0, 0, 1, 1);
-        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
-        announcer->setFocusPolicy(Qt::NoFocus);
-    }
-    // Each showing is one notification, so that the same words said twice are heard twice.
-    announcer->hide();
-    announcer->setProperty(announcementProperty, message);
-    announcer->show();
+    // Found by name: Announcer has no meta-object of its own to be cast to.
+    auto* announcer = static_cast<Announcer*>(
+        holder->findChild<QWidget*>("announcer", Qt::FindDirectChildrenOnly));
+    if (!announcer) announcer = new Announcer(holder);
+    announcer->say(message);
 }
 
 void installAccessibility()

@@ -2,6 +2,7 @@
 
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
+#include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/controls.h"
 
@@ -39,6 +40,7 @@ void warning::proceedPressed()
     clearPlanes(sketch(), platform::refreshScreenIfFrameDue);
     bringEditorHome();
     closeWindow();
+    platform::announce(&launch2::shared(), "Drawing cleared");
 }
 
 void warning::cancelPressed()

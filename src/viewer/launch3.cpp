@@ -4,9 +4,11 @@
 #include "model/conversions.h"
 #include "model/randomsource.h"
 #include "model/sketchstate.h"
+#include "platform/accessibility.h"
 #include "platform/background.h"
 #include "platform/controls.h"
 
+#include <QLocale>
 #include <QPushButton>
 
 namespace tessellux {
@@ -90,6 +92,7 @@ void launch3::viewPressed()
     quadrantPasses(lastPenPosition, 0);
     nowShowing(Showing::Pattern);
     rotate->setEnabled(true);
+    platform::announce(this, "Viewer shows the drawing mirrored into four quadrants");
 }
 
 void launch3::rotatePressed()
@@ -97,6 +100,9 @@ void launch3::rotatePressed()
     const double u = randomFraction();
     quadrantPasses(truncateToInt(lastPenPosition + 3000 * u), truncateToInt(0 - 3000 * u));
     nowShowing(Showing::TurnedPattern);
+    // The walks start this many dots further along; grouped in thousands as a person reads it.
+    const int turn = truncateToInt(3000 * u);
+    platform::announce(this, QString("Rotated by %1 dots").arg(QLocale(QLocale::English).toString(turn)));
 }
 
 void openViewer(launch2& editor)
