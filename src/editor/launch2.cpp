@@ -81,7 +81,7 @@ void launch2::buildLayout()
 
     // Tab follows the layout's reading order: top to bottom, then left to right.
     // The drawing comes after the pen bars that steer over it.
-    const QWidgetList order = {horscroll, verscroll,   leftmain, redslider, blueslider,
+    const QWidgetList order = {horscroll,   verscroll, leftmain, redslider, blueslider,
                                greenslider, insta,     view,     clear,     aboutbutton,
                                Save,        Load,      quit};
     for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);

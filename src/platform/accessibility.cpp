@@ -108,7 +108,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -132,9 +133,8 @@ public:
 
     QStringList actionNames() const override
     {
-        return QAccessibleWidget::actionNames()
-               << QAccessibleActionInterface::increaseAction()
-               << QAccessibleActionInterface::decreaseAction();
+        return QAccessibleWidget::actionNames() << QAccessibleActionInterface::increaseAction()
+                                                << QAccessibleActionInterface::decreaseAction();
     }
     void doAction(const QString& name) override
     {
@@ -241,7 +241,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
         return CanvasInterface::interface_cast(type);
     }
 
@@ -282,7 +283,10 @@ public:
     }
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-    QString columnDescription(int column) const override { return QString("Column %1").arg(column + 1); }
+    QString columnDescription(int column) const override
+    {
+        return QString("Column %1").arg(column + 1);
+    }
     QString rowDescription(int row) const override { return QString("Row %1").arg(row + 1); }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
@@ -330,7 +334,8 @@ public:
         pending_ = message;
         hasPending_ = true;
         if (window()->isActiveWindow())
-            QMetaObject::invokeMethod(this, [this] { sayPending(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { sayPending(); }, Qt::QueuedConnection);
         else
             fallback_.start();
     }
@@ -340,7 +345,8 @@ protected:
     {
         // After the activation's own focus event, which Qt sends next.
         if (watched == window() && event->type() == QEvent::WindowActivate && hasPending_)
-            QMetaObject::invokeMethod(this, [this] { sayPending(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { sayPending(); }, Qt::QueuedConnection);
         return false;
     }
 

@@ -36,8 +36,7 @@ void ScrollBar::valueDidChange()
 
 void ScrollBar::announceValueText()
 {
-    if (!presentation_.valueText || !assistiveTechnologyListening() || announcementPending_)
-        return;
+    if (!presentation_.valueText || !assistiveTechnologyListening() || announcementPending_) return;
     announcementPending_ = true;
     // Once the move's handlers have run: the text tells where the move ended, and Orca, which
     // says nothing when a value repeats the last one it spoke, still hears every move.

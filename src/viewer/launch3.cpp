@@ -102,7 +102,8 @@ void launch3::rotatePressed()
     nowShowing(Showing::TurnedPattern);
     // The walks start this many dots further along; grouped in thousands as a person reads it.
     const int turn = truncateToInt(3000 * u);
-    platform::announce(this, QString("Rotated by %1 dots").arg(QLocale(QLocale::English).toString(turn)));
+    platform::announce(this,
+                       QString("Rotated by %1 dots").arg(QLocale(QLocale::English).toString(turn)));
 }
 
 void openViewer(launch2& editor)
