@@ -213,7 +213,7 @@ void tst_A11y::drawingDescriptionFollowsThePen()
     QCOMPARE(eventCount(ui.currentcanvas, QAccessible::DescriptionChanged), swatchEvents);
     QCOMPARE(description(ui.leftmain), drawing);
     QCOMPARE(description(ui.currentcanvas), swatch);
-    QCOMPARE(int(interfaceOf(ui.leftmain)->role()), int(QAccessible::Canvas));
+    QCOMPARE(int(interfaceOf(ui.leftmain)->role()), int(QAccessible::Table));
 }
 
 void tst_A11y::swatchAfterClearNamesTheBlackItShows()

@@ -53,6 +53,9 @@ def expect(what, actual, wanted):
 
 
 def descendants(node):
+    # A table's cells are its own (the drawing's are its 1,600 dots): walked through the table.
+    if node.getRoleName() == "table":
+        return
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is None:
@@ -110,7 +113,7 @@ def walk_editor(app):
     expect("editor role", editor.getRoleName(), "frame")
     for caption in ("Red", "Green", "Blue"):
         expect(f'labels reading "{caption}"', len(find_all(editor, "label", caption)), 1)
-        slider = find(editor, "scroll bar", caption)
+        slider = find(editor, "slider", caption)
         expect(f"{caption} slider found", slider is not None, True)
         value = slider.queryValue()
         expect(f"{caption} slider range", (value.minimumValue, value.maximumValue), (0, 255))
@@ -124,7 +127,7 @@ def walk_editor(app):
     names = [node.name for node in descendants(editor)]
     expect("level bars heard", [n for n in names if n.endswith(" level")], [])
 
-    drawing = find(editor, "canvas", "Drawing")
+    drawing = find(editor, "table", "Drawing")
     swatch = find(editor, "canvas", "Current colour")
     expect("drawing at start", drawing.description,
            "Pen at column 1, row 1: red 0, green 0, blue 0")
@@ -138,7 +141,7 @@ def walk_editor(app):
     wait_for("the pen move's announcement", lambda: ("Drawing", moved) in announced)
     print("ok  the pen move was announced")
 
-    red = find(editor, "scroll bar", "Red")
+    red = find(editor, "slider", "Red")
     click(red, at_right_end=True)
     mixed = "Pen at column 2, row 1: red 1, green 0, blue 0"
     wait_for("the drawing's description after a slider step",

@@ -50,11 +50,12 @@ void tst_Desktop::tabFollowsReadingOrder()
 {
     test::ui(editor).horscroll->setFocus();
     QStringList visited;
-    for (int n = 0; n < 13; ++n) {
+    for (int n = 0; n < 14; ++n) {
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, QStringList({"horscroll", "verscroll", "redslider", "blueslider",
+    // The drawing, a grid to the keyboard, comes after the pen bars that steer over it.
+    QCOMPARE(visited, QStringList({"horscroll", "verscroll", "leftmain", "redslider", "blueslider",
                                    "greenslider", "insta", "view", "clear", "aboutbutton", "Save",
                                    "Load", "quit", "horscroll"}));
 }
