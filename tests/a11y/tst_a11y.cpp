@@ -3,6 +3,7 @@
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "programsupport.h"
+#include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
@@ -11,6 +12,8 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +40,45 @@ QObjectList listedChildren(QWidget* widget)
 }
 
 QString description(QObject* object) { return interfaceOf(object)->text(QAccessible::Description); }
+
+// The words the window last said to a reader, as its notification names them.
+QString announced(platform::Window* window)
+{
+    auto* announcer = window->content()->findChild<QWidget*>("announcer");
+    return announcer && announcer->isVisible() ? interfaceOf(announcer)->text(QAccessible::Name)
+                                               : QString();
+}
+
+int announcements(platform::Window* window)
+{
+    auto* announcer = window->content()->findChild<QWidget*>("announcer");
+    return announcer ? eventCount(announcer, QAccessible::ObjectShow) : 0;
+}
+
+QString focusedCell(platform::CellCanvas* grid)
+{
+    QAccessibleInterface* cell = interfaceOf(grid)->focusChild();
+    return cell && cell->state().focused ? cell->text(QAccessible::Name) : QString();
+}
+
+// Activates the window and gives the control the focus, as Tab would.
+bool focusOn(QWidget* control)
+{
+    control->window()->activateWindow();
+    control->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([control] { return control->hasFocus(); });
+}
+
+void press(QWidget* control, const QString& step)
+{
+    const bool shifted = step.startsWith("Shift+");
+    const QString key = shifted ? step.mid(6) : step;
+    const Qt::Key code = key == "Right"  ? Qt::Key_Right
+                         : key == "Left" ? Qt::Key_Left
+                         : key == "Down" ? Qt::Key_Down
+                                         : Qt::Key_Up;
+    QTest::keyClick(control, code, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+}
 
 QWidget* visibleWindow(const QString& name)
 {
@@ -68,6 +110,19 @@ private slots:
     void quadrantsDescribeWhatTheyShow_data();
     void quadrantsDescribeWhatTheyShow();
     void warningReadsTheLineItShows();
+    void drawingIsATableOfItsDots();
+    void gridKeysMoveThePenAndTheFocusedCell_data();
+    void gridKeysMoveThePenAndTheFocusedCell();
+    void penBarsTellTheirPlaceAndColour_data();
+    void penBarsTellTheirPlaceAndColour();
+    void everyPenBarMoveIsHeard();
+    void barsAreSlidersOrScrollBars_data();
+    void barsAreSlidersOrScrollBars();
+    void commandsSayWhatTheyDid_data();
+    void commandsSayWhatTheyDid();
+    void saveAndLoadSayWhere();
+    void nothingIsSaidWithoutAReader();
+    void focusStartsOnPenX();
 
 private:
     launch2* editor = nullptr;
@@ -296,6 +351,237 @@ void tst_A11y::warningReadsTheLineItShows()
     QCOMPARE(interfaceOf(dialog.StaticText1)->text(QAccessible::Name),
              QString("Click \"cancel\" to stop!"));
     QVERIFY(listedChildren(dialog.content()).contains(dialog.StaticText1));
+}
+
+void tst_A11y::drawingIsATableOfItsDots()
+{
+    test::setDot(2, 40, 0, 0);
+    QAccessibleInterface* grid = interfaceOf(test::ui(editor).leftmain);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), gridSide);
+    QCOMPARE(table->columnCount(), gridSide);
+    QCOMPARE(grid->childCount(), gridSide * gridSide);
+    QAccessibleInterface* cell = table->cellAt(0, 2);
+    QVERIFY(cell);
+    QCOMPARE(int(cell->role()), int(QAccessible::Cell));
+    QCOMPARE(cell->text(QAccessible::Name), QString("Column 3, row 1: red 40, green 0, blue 0"));
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 2);
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), 0);
+    QCOMPARE(cell->tableCellInterface()->table(), grid);
+    QCOMPARE(cell->parent(), grid);
+    // One object per dot, found the same way from every side.
+    QCOMPARE(table->cellAt(0, 2), cell);
+    QCOMPARE(grid->child(2), cell);
+    QCOMPARE(grid->indexOfChild(cell), 2);
+    QCOMPARE(table->cellAt(39, 0)->text(QAccessible::Name),
+             QString("Column 1, row 40: red 0, green 0, blue 0"));
+    QVERIFY(!table->cellAt(40, 0));
+    QVERIFY(!grid->child(gridSide * gridSide));
+    // The cell lies over its dot.
+    const QRect dot = cell->rect();
+    QCOMPARE(dot.topLeft(), test::ui(editor).leftmain->mapToGlobal(QPoint(10, 0)));
+    QCOMPARE(dot.size(), QSize(dotSize, dotSize));
+}
+
+void tst_A11y::gridKeysMoveThePenAndTheFocusedCell_data()
+{
+    QTest::addColumn<std::optional<int>>("redDot");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QPoint>("pen");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("moved");
+    const std::optional<int> none;
+    QTest::newRow("on entering") << none << QStringList{} << QPoint(0, 0)
+                                 << "Column 1, row 1: red 0, green 0, blue 0" << false;
+    QTest::newRow("right") << none << QStringList{"Right"} << QPoint(5, 0)
+                           << "Column 2, row 1: red 0, green 0, blue 0" << true;
+    QTest::newRow("right, right, down")
+        << none << QStringList{"Right", "Right", "Down"} << QPoint(10, 5)
+        << "Column 3, row 2: red 0, green 0, blue 0" << true;
+    QTest::newRow("onto a red dot")
+        << std::optional(2) << QStringList{"Right", "Right"} << QPoint(10, 0)
+        << "Column 3, row 1: red 40, green 0, blue 0" << true;
+    QTest::newRow("shift carries the colour")
+        << std::optional(0) << QStringList{"Shift+Right", "Shift+Down"} << QPoint(5, 5)
+        << "Column 2, row 2: red 40, green 0, blue 0" << true;
+    QTest::newRow("a plain arrow carries nothing")
+        << std::optional(0) << QStringList{"Right"} << QPoint(5, 0)
+        << "Column 2, row 1: red 0, green 0, blue 0" << true;
+    QTest::newRow("off the edge") << none << QStringList{"Left", "Up", "Shift+Left"} << QPoint(0, 0)
+                                  << "Column 1, row 1: red 0, green 0, blue 0" << false;
+}
+
+void tst_A11y::gridKeysMoveThePenAndTheFocusedCell()
+{
+    QFETCH(std::optional<int>, redDot);
+    QFETCH(QStringList, steps);
+    QFETCH(QPoint, pen);
+    QFETCH(QString, cell);
+    QFETCH(bool, moved);
+    if (redDot) test::setDot(*redDot, 40, 0, 0);
+    const test::ReaderListening reader;
+    QVERIFY(focusOn(test::ui(editor).leftmain));
+    // The grid's focus goes on to its current cell once the event loop runs.
+    QTRY_VERIFY(focusedCell(test::ui(editor).leftmain).startsWith("Column 1, row 1: "));
+    drainEvents();
+    accessibilityEvents().clear();
+    for (const QString& step : steps) press(test::ui(editor).leftmain, step);
+    drainEvents();
+    QCOMPARE(QPoint(sketch().penX, sketch().penY), pen);
+    // Through the bars, as the mouse moves it.
+    QCOMPARE(QPoint(test::ui(editor).horscroll->value(), test::ui(editor).verscroll->value()), pen);
+    QCOMPARE(focusedCell(test::ui(editor).leftmain), cell);
+    QCOMPARE(eventCount(test::ui(editor).leftmain, QAccessible::Focus) > 0, moved);
+    QVERIFY(test::ui(editor).leftmain->hasFocus());
+}
+
+void tst_A11y::penBarsTellTheirPlaceAndColour_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pen x at start") << "horscroll" << 0 << 1 << "column 1, red 0, green 0, blue 0";
+    QTest::newRow("pen x two dots on")
+        << "horscroll" << 2 << 3 << "column 3, red 40, green 0, blue 0";
+    QTest::newRow("pen y one dot down") << "verscroll" << 1 << 2 << "row 2, red 0, green 0, blue 0";
+}
+
+void tst_A11y::penBarsTellTheirPlaceAndColour()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, steps);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    test::setDot(2, 40, 0, 0);
+    auto* penBar = test::child<platform::ScrollBar>(editor, qPrintable(bar));
+    for (int i = 0; i < steps; ++i) test::clickPart(*penBar, QStyle::SC_ScrollBarAddLine);
+    QAccessibleInterface* reader = interfaceOf(penBar);
+    // Counted in dots from 1, as the grid counts them; not in pixels.
+    QCOMPARE(reader->valueInterface()->currentValue().toInt(), value);
+    QCOMPARE(reader->valueInterface()->minimumValue().toInt(), 1);
+    QCOMPARE(reader->valueInterface()->maximumValue().toInt(), gridSide);
+    QCOMPARE(reader->valueInterface()->minimumStepSize().toInt(), 1);
+    QCOMPARE(penBar->valueText(), text);
+    QCOMPARE(reader->text(QAccessible::Description), text);
+}
+
+void tst_A11y::everyPenBarMoveIsHeard()
+{
+    const test::ReaderListening reader;
+    QVERIFY(focusOn(test::ui(editor).horscroll));
+    accessibilityEvents().clear();
+    // Shift+Down moves only the other bar; the second Right comes back to where a number
+    // would repeat. Each is heard, the text naming where the pen stands after it.
+    const QStringList steps = {"Right", "Shift+Down", "Right", "Left"};
+    const QStringList heard = {
+        "column 2, red 0, green 0, blue 0", "column 2, red 0, green 0, blue 0",
+        "column 3, red 0, green 0, blue 0", "column 2, red 0, green 0, blue 0"};
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        press(test::ui(editor).horscroll, steps[i]);
+        QTRY_COMPARE(announcements(editor), int(i + 1));
+        QCOMPARE(announced(editor), heard[i]);
+    }
+    QCOMPARE(sketch().penY, 5);
+}
+
+void tst_A11y::barsAreSlidersOrScrollBars_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("role");
+    QTest::newRow("pen x") << "horscroll" << int(QAccessible::ScrollBar);
+    QTest::newRow("pen y") << "verscroll" << int(QAccessible::ScrollBar);
+    QTest::newRow("red") << "redslider" << int(QAccessible::Slider);
+    QTest::newRow("green") << "greenslider" << int(QAccessible::Slider);
+    QTest::newRow("blue") << "blueslider" << int(QAccessible::Slider);
+}
+
+void tst_A11y::barsAreSlidersOrScrollBars()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, role);
+    auto* control = test::child<platform::ScrollBar>(editor, qPrintable(bar));
+    QCOMPARE(int(interfaceOf(control)->role()), role);
+    // Still a scroll bar to the user: the arrows step it, the bar's way round.
+    const int before = control->value();
+    QVERIFY(focusOn(control));
+    QTest::keyClick(control, Qt::Key_Right);
+    QCOMPARE(control->value(), before + control->singleStep());
+}
+
+void tst_A11y::commandsSayWhatTheyDid_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("autoweave") << QStringList{"insta"} << "launch2"
+                               << "^Woven a lattice of stride ([2-9]|1[0-9]|2[0-6])$";
+    QTest::newRow("proceed") << QStringList{"clear", "proceed"} << "launch2"
+                             << "^Drawing cleared$";
+    QTest::newRow("view") << QStringList{"view", "view"} << "launch3"
+                          << "^Viewer shows the drawing mirrored into four quadrants$";
+    QTest::newRow("rotate") << QStringList{"view", "view", "rotate"} << "launch3"
+                            << "^Rotated by ([0-9]|[1-9][0-9]{1,2}|[1-3],[0-9]{3}) dots$";
+}
+
+void tst_A11y::commandsSayWhatTheyDid()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(QString, window);
+    QFETCH(QString, words);
+    const test::ReaderListening reader;
+    for (const QString& press : presses) {
+        // Each press in the window that shows the button now.
+        QPushButton* button = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !button) button = top->findChild<QPushButton*>(press);
+        QVERIFY2(button, qPrintable(press));
+        button->click();
+        drainEvents();
+    }
+    auto* shown = static_cast<platform::Window*>(visibleWindow(window));
+    QVERIFY(shown);
+    shown->activateWindow();
+    QTRY_VERIFY(QRegularExpression(words).match(announced(shown)).hasMatch());
+}
+
+void tst_A11y::saveAndLoadSayWhere()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("drawing");
+    test::ScriptedDialogs dialogs;
+    dialogs.answer = path;
+    test::ServicesOverride answering;
+    answering.fileDialogs(dialogs);
+    const test::ReaderListening reader;
+    editor->activateWindow();
+    test::ui(editor).Save->click();
+    QTRY_COMPARE(announced(editor), "Saved to " + path);
+    test::ui(editor).Load->click();
+    QTRY_COMPARE(announced(editor), "Loaded from " + path);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+}
+
+void tst_A11y::nothingIsSaidWithoutAReader()
+{
+    test::ui(editor).insta->click();
+    QVERIFY(focusOn(test::ui(editor).horscroll));
+    press(test::ui(editor).horscroll, "Right");
+    drainEvents();
+    QVERIFY(!editor->content()->findChild<QWidget*>("announcer"));
+}
+
+void tst_A11y::focusStartsOnPenX()
+{
+    // Not on Quit!, which one stray Space would press; also when Close builds the editor anew.
+    QCOMPARE(editor->focusWidget(), test::ui(editor).horscroll);
+    test::ui(editor).view->click();
+    test::ui(launch3::existing()).close->click();
+    drainEvents();
+    launch2* rebuilt = launch2::existing();
+    QVERIFY(rebuilt);
+    QCOMPARE(rebuilt->focusWidget(), test::ui(rebuilt).horscroll);
 }
 
 QTEST_MAIN(tst_A11y)
