@@ -45,8 +45,11 @@ void launch2::describeCanvases()
     horscroll->presentToReaders(
         {.inSteps = true, .valueText = penText("column", &SketchState::penX)});
     verscroll->presentToReaders({.inSteps = true, .valueText = penText("row", &SketchState::penY)});
+    // A colour slider says the colour it mixed, also when its number repeats the last one said.
     for (platform::ScrollBar* slider : {redslider, greenslider, blueslider})
-        slider->presentToReaders({.asSlider = true});
+        slider->presentToReaders({.asSlider = true, .valueText = [] {
+                                      return colorInWords(dotColor(sketch().dotIndex));
+                                  }});
 }
 
 }  // namespace tessellux

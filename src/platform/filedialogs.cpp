@@ -4,11 +4,14 @@
 #include "nameonlyicons.h"
 #include "services.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -55,9 +58,30 @@ public:
     }
 };
 
-std::optional<QString> chosenFile(QFileDialog& dialog)
+// Qt leaves no window active once a dialog accepted with Return has closed: Tab and Alt+Tab
+// then reach nothing until the mouse is used. The window that opened it takes its place, with
+// the focus where it was.
+void giveBackTo(QWidget* opener)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (!opener) return;
+    const QPointer<QWidget> window = opener->window();
+    if (!window->isVisible()) return;
+    window->raise();
+    window->activateWindow();
+    // A completion list that was open when Return was pressed hands the activation, as it
+    // closes, to the dialog that is gone: Qt then holds no window active while the window
+    // system has the opener in front, and asking the window system again changes nothing.
+    QTimer::singleShot(100, window, [window] {
+        if (window && window->isVisible() && !QApplication::activeWindow())
+            QApplication::setActiveWindow(window);
+    });
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog, QWidget* opener)
+{
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    giveBackTo(opener);
+    if (!accepted) return std::nullopt;
     return dialog.selectedFiles().first();
 }
 
@@ -74,7 +98,7 @@ public:
     std::optional<QString> saveLocation(QWidget* parent, const SaveDialog& request) override
     {
         SaveFileDialog dialog(parent, request);
-        return chosenFile(dialog);
+        return chosenFile(dialog, parent);
     }
 
     std::optional<QString> openLocation(QWidget* parent, const OpenDialog& request) override
@@ -84,12 +108,13 @@ public:
         dialog.setIconProvider(&nameOnlyIcons());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        return chosenFile(dialog);
+        return chosenFile(dialog, parent);
     }
 
     void showFailure(QWidget* parent, const QString& title, const QString& text) override
     {
         QMessageBox::warning(parent, title, text);
+        giveBackTo(parent);
     }
 };
 

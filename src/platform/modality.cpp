@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
 
 #include <vector>
 
@@ -20,10 +22,12 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (!isBlockable(event->type()) || !receiver->isWidgetType()) return false;
+        if (!isBlockable(event->type())) return false;
         Window* modal = visibleModal();
         if (!modal) return false;
-        Window* target = owningWindow(static_cast<QWidget*>(receiver));
+        QWidget* widget = receivingWidget(receiver, event->type());
+        if (!widget) return false;
+        Window* target = owningWindow(widget);
         if (target && target->isProgramModal()) return false;
         // A window manager's close request is refused like a click; ignored, the window stays.
         // The program's own closing (a tooltip's, say) is no request.
@@ -42,7 +46,27 @@ public:
         return true;
     }
 
+    // Whether the widget's window takes no input now, another window's dialog being up.
+    bool blocks(const QWidget* widget)
+    {
+        if (!visibleModal()) return false;
+        Window* target = owningWindow(const_cast<QWidget*>(widget));
+        return !(target && target->isProgramModal());
+    }
+
 private:
+    // Input from the window system reaches the window before the control under it, and Qt
+    // gives that control the focus on the way: refused there, a click leaves the focus alone.
+    // Close requests are told apart from the program's own closing only at the control.
+    static QWidget* receivingWidget(QObject* receiver, QEvent::Type type)
+    {
+        if (receiver->isWidgetType()) return static_cast<QWidget*>(receiver);
+        if (type == QEvent::Close) return nullptr;
+        auto* window = qobject_cast<QWindow*>(receiver);
+        if (!window || !window->handle()) return nullptr;
+        return QWidget::find(window->winId());
+    }
+
     // A pop-up (a menu, a tooltip) belongs to the window whose control opened it.
     static Window* owningWindow(QWidget* widget)
     {
@@ -67,7 +91,30 @@ private:
             case QEvent::ContextMenu:
                 return static_cast<const QContextMenuEvent*>(event)->reason() !=
                        QContextMenuEvent::Mouse;
+            case QEvent::KeyPress: return isAttemptedKey(*static_cast<const QKeyEvent*>(event));
             default: return false;
+        }
+    }
+
+    // A key pressed to do something, heard once: not a key held down repeating, nor a
+    // modifier on its own, such as the Alt of the Alt+Tab that brought the window forward.
+    static bool isAttemptedKey(const QKeyEvent& event)
+    {
+        if (event.isAutoRepeat()) return false;
+        switch (event.key()) {
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+            case Qt::Key_Hyper_L:
+            case Qt::Key_Hyper_R:
+            case Qt::Key_CapsLock:
+            case Qt::Key_NumLock:
+            case Qt::Key_unknown: return false;
+            default: return true;
         }
     }
 
@@ -125,6 +172,8 @@ ModalGuard& guard()
 }  // namespace
 
 void registerProgramModal(Window* window) { guard().add(window); }
+
+bool isRefusingInput(const QWidget* widget) { return guard().blocks(widget); }
 
 void beep()
 {

@@ -139,6 +139,7 @@ void Window::open()
     layout()->activate();
     if (isProgramModal()) {
         if (Window* opener = openerOfDialog()) {
+            opener_ = opener;
             centreOver(*this, *opener);
             create();
             windowHandle()->setTransientParent(opener->windowHandle());
@@ -155,6 +156,12 @@ void Window::closeWindow()
     if (!isProgramModal() && isVisible()) rememberPlace(*this);
     hide();
     deleteLater();
+    // Not left to the window manager, which may activate no window at all: the opener comes
+    // back in front, its focus where it was, so that Tab and the keys go on working.
+    if (opener_ && opener_->isVisible()) {
+        opener_->raise();
+        opener_->activateWindow();
+    }
 }
 
 void Window::closeEvent(QCloseEvent* event)

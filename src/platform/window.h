@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -82,6 +83,8 @@ private:
     QWidget* content_;
     MenuBar* menuBar_ = nullptr;
     Kind kind_;
+    // The document window a dialog opened over, which is active again once it closes.
+    QPointer<Window> opener_;
     bool visibleOnCreation_;
     std::function<void()> wayOut_;
     QDeadlineTimer refusedRecently_;

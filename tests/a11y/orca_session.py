@@ -1,14 +1,17 @@
 """Runs Tessellux under the screen reader Orca and checks what Orca says.
 
-Run inside its own session bus (dbus-run-session) on an X display with a window manager:
+Run inside its own session bus (dbus-run-session) on an X display:
     orca_session.py PROGRAM
 Orca and speech-dispatcher run with private homes: speech-dispatcher's generic module writes
 every utterance to a file instead of a sound card. The program is worked with keys alone.
 Prints what was spoken; exits non-zero with the first mismatch.
 """
 
+import ctypes
+import ctypes.util
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -71,12 +74,63 @@ class Speech:
 
 def keys(*names):
     for name in names:
-        subprocess.run(["xdotool", "key", "--delay", "60", name], check=True)
-        time.sleep(0.15)
+        subprocess.run(["xdotool", "key", "--delay", "40", name], check=True)
+        time.sleep(0.12)
 
 
 def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+    # At a person's pace: Orca, which reads each key back, falls seconds behind a faster one,
+    # and then drops what comes from elsewhere, notifications included, until it catches up.
+    subprocess.run(["xdotool", "type", "--delay", "120", text], check=True)
+
+
+class Bells:
+    """Counts the X server's bells, as XKB reports them to any client that asks."""
+
+    def __init__(self):
+        self.count = 0
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XPending.argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
+        self.x.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong,
+                                           ctypes.c_ulong]
+        self.display = self.x.XOpenDisplay(None)
+        if not self.display:
+            raise Mismatch("no X display for watching the bell")
+        opcode, event_base, error_base = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        major, minor = ctypes.c_int(1), ctypes.c_int(0)
+        if not self.x.XkbQueryExtension(self.display, ctypes.byref(opcode),
+                                        ctypes.byref(event_base), ctypes.byref(error_base),
+                                        ctypes.byref(major), ctypes.byref(minor)):
+            raise Mismatch("the X server has no XKB to report its bell")
+        self.event_base = event_base.value
+        use_core_keyboard, bell_notify_mask = 0x0100, 1 << 8
+        self.x.XkbSelectEvents(self.display, use_core_keyboard, bell_notify_mask,
+                               bell_notify_mask)
+        self.x.XFlush(ctypes.c_void_p(self.display))
+
+    def rung(self):
+        # XkbAnyEvent: int type, then on 64 bits serial, send_event, display, time, xkb_type.
+        event = ctypes.create_string_buffer(192)
+        while self.x.XPending(self.display):
+            self.x.XNextEvent(self.display, event)
+            kind = int.from_bytes(event.raw[0:4], "little")
+            xkb_kind = int.from_bytes(event.raw[40:44], "little")
+            if kind == self.event_base and xkb_kind == 8:  # XkbBellNotify
+                self.count += 1
+        return self.count
+
+    def await_ring(self, what, before, timeout=DEADLINE):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.rung() > before:
+                print(f"ok  {what}: the bell rang")
+                return
+            time.sleep(0.05)
+        raise Mismatch(f"{what}: the bell never rang")
 
 
 def bus_has_owner(name):
@@ -142,20 +196,186 @@ def stop(process):
         process.wait()
 
 
+def start_up(speech):
+    speech.await_words("the editor at start-up", "Tessellux! frame", timeout=20)
+    focused = speech.await_words("the focused control at start-up", "scroll bar")
+    if "Pen x" not in focused:
+        raise Mismatch(f"the focus at start-up is not on Pen x: {focused!r}")
+    if any("Quit!" in line for line in speech.since_mark()):
+        raise Mismatch("Quit! was spoken at start-up")
+
+
+def pen_bars(speech):
+    speech.mark()
+    keys("Right")
+    speech.await_words("Right on Pen x", "column 2, red 0, green 0, blue 0")
+    keys("Tab")
+    speech.await_words("Tab to Pen y", "Pen y", "scroll bar")
+    speech.mark()
+    keys("Down")
+    speech.await_words("Down on Pen y", "row 2, red 0, green 0, blue 0")
+
+
+def five_red_dots(speech):
+    """From column 2, row 2 on Pen y: a red dot there and on each of the next four diagonally."""
+    speech.mark()
+    keys("Tab")
+    speech.await_words("Tab onto the drawing", "Column 2, row 2: red 0, green 0, blue 0")
+    for step in range(5):
+        at = 2 + step
+        speech.mark()
+        keys("Tab")
+        speech.await_words("Tab to Red", "Red slider")
+        keys("End")
+        speech.await_words("End on Red", "red 255, green 0, blue 0")
+        speech.mark()
+        keys("shift+Tab")
+        speech.await_words(f"the red dot {step + 1}",
+                           f"Column {at}, row {at}: red 255, green 0, blue 0")
+        if step < 4:
+            speech.mark()
+            keys("Right", "Down")
+            speech.await_words("the pen a dot down and right",
+                               f"Column {at + 1}, row {at + 1}: red 0, green 0, blue 0")
+
+
+def weave(speech):
+    speech.mark()
+    keys("Tab", "Tab", "Tab", "Tab")
+    speech.await_words("Tab to Autoweave", "Autoweave push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("Autoweave", "Woven a lattice of stride")
+
+
+def clear(speech, bells):
+    keys("Tab")
+    speech.await_words("Tab to Viewer", "Viewer push button")
+    keys("Tab")
+    speech.await_words("Tab to Clear", "Clear push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("the confirmation", "Warning! dialog")
+    speech.settle(quiet=0.3)
+    # Back to the editor with the window manager's key, then a key the editor must refuse.
+    rung = bells.rung()
+    speech.mark()
+    keys("alt+Tab")
+    speech.await_words("Alt+Tab to the editor", "Tessellux! frame")
+    keys("Right")
+    bells.await_ring("a key under Warning!", rung)
+    speech.await_words("the confirmation back in front", "Warning! dialog")
+    speech.settle(quiet=0.3)
+    speech.mark()
+    keys("Tab")
+    speech.await_words("Tab to Proceed", "Proceed push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("Proceed", "Drawing cleared")
+
+
+def viewer(speech):
+    speech.mark()
+    keys("shift+Tab")
+    speech.await_words("back to Viewer", "Viewer push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("the viewer", "Tessellux! Viewer frame")
+    speech.settle(quiet=0.3)
+    for _ in range(3):
+        speech.mark()
+        keys("Tab")
+        line = speech.await_words("Tab in the viewer", "push button")
+        if line.startswith("View push button"):
+            break
+    speech.mark()
+    keys("space")
+    speech.await_words("View", "Viewer shows the drawing mirrored into four quadrants")
+    for _ in range(3):
+        speech.mark()
+        keys("Tab")
+        line = speech.await_words("Tab in the viewer", "push button")
+        if line.startswith("Close push button"):
+            break
+    speech.mark()
+    keys("space")
+    speech.await_words("the editor built anew", "Tessellux! frame")
+    speech.await_words("the focus in the new editor", "Pen x", "scroll bar")
+
+
+def files(speech, folder):
+    # A name alone: the first dialog opens in the home folder, the next where the last one chose.
+    saved = os.path.join(folder, "diagonal")
+    speech.mark()
+    for _ in range(10):
+        keys("Tab")
+    speech.await_words("Tab to Save Data", "Save Data push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("the save dialog", "Save Data")
+    speech.settle(quiet=0.3)
+    keys("ctrl+a")
+    type_text("diagonal")
+    # As a person would, Return once the name has been read back.
+    speech.settle(quiet=0.5)
+    speech.mark()
+    keys("Return")
+    speech.await_words("Save", "Saved to " + saved)
+    speech.await_words("the focus back after Save", "Save Data push button")
+    if not os.path.exists(saved):
+        raise Mismatch("Save wrote no file")
+    speech.mark()
+    keys("Tab")
+    speech.await_words("Tab to Load Data", "Load Data push button")
+    speech.mark()
+    keys("space")
+    speech.await_words("the load dialog", "Load Data")
+    speech.settle(quiet=0.3)
+    keys("ctrl+a")
+    type_text("diagonal")
+    # As a person would, Return once the name has been read back.
+    speech.settle(quiet=0.5)
+    speech.mark()
+    keys("Return")
+    speech.await_words("Load", "Loaded from " + saved)
+    speech.await_words("the focus back after Load", "Load Data push button")
+    speech.mark()
+    keys("Tab")
+    speech.await_words("Tab after Load", "Quit! push button")
+
+
+def stop_speech_dispatcher(runtime):
+    """Orca started it on its own socket; it would otherwise outlive the test by a minute."""
+    try:
+        with open(os.path.join(runtime, "speech-dispatcher", "pid",
+                               "speech-dispatcher.pid")) as pid_file:
+            os.kill(int(pid_file.read().strip()), signal.SIGTERM)
+    except (OSError, ValueError):
+        pass
+
+
 def main():
     program = sys.argv[1]
-    scenario = sys.argv[2] if len(sys.argv) > 2 else "all"
     root = tempfile.mkdtemp(prefix="tessellux-orca-")
     spoken = os.path.join(root, "spoken.txt")
     environment = private_homes(root, spoken)
     speech = Speech(spoken)
     processes = []
+    started = time.monotonic()
     try:
+        bells = Bells()
         bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                env=environment)
         processes.append(bus)
         wait_for("the accessibility bus", lambda: bus_has_owner("org.a11y.Bus"))
-        orca = subprocess.Popen(["orca", "--replace", "--debug-file", os.path.join(root, "orca.log")],
+        # A window manager, for Alt+Tab and for giving the windows the focus; kept off the
+        # accessibility bus, as it is no part of what is heard.
+        window_manager = subprocess.Popen(["xfwm4", "--compositor=off"],
+                                          env=dict(environment, NO_AT_BRIDGE="1"),
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(window_manager)
+        orca = subprocess.Popen(["orca", "--replace", "--debug-file",
+                                 os.path.join(root, "orca.log")],
                                 env=environment, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         processes.append(orca)
@@ -163,12 +383,13 @@ def main():
         speech.mark()
         tessellux = subprocess.Popen([program], env=environment, cwd=environment["HOME"])
         processes.append(tessellux)
-        speech.await_words("the editor at start-up", "Tessellux!", timeout=20)
-        speech.settle()
-        for key in sys.argv[2:]:
-            keys(key)
-        speech.settle()
-        print("\n".join(speech.since_mark()))
+        start_up(speech)
+        pen_bars(speech)
+        five_red_dots(speech)
+        weave(speech)
+        clear(speech, bells)
+        viewer(speech)
+        files(speech, environment["HOME"])
     except Mismatch as mismatch:
         print(f"FAIL {mismatch}")
         print("spoken:\n" + "\n".join(speech.lines()))
@@ -176,10 +397,12 @@ def main():
     finally:
         for process in reversed(processes):
             stop(process)
+        stop_speech_dispatcher(environment["XDG_RUNTIME_DIR"])
         if os.environ.get("TESSELLUX_KEEP_ORCA_LOGS"):
             print(f"logs kept in {root}")
         else:
             shutil.rmtree(root, ignore_errors=True)
+    print(f"heard it all in {time.monotonic() - started:.1f} s")
     return 0
 
 

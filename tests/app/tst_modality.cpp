@@ -107,6 +107,12 @@ private slots:
     void editorRefusesClicksWhileAboutIsVisible();
     void drawingRefusesPressesUnderAModalWindow_data();
     void drawingRefusesPressesUnderAModalWindow();
+    void refusedKeysAreHeard_data();
+    void refusedKeysAreHeard();
+    void refusedClickLeavesTheFocus_data();
+    void refusedClickLeavesTheFocus();
+    void openerIsActiveAgainAfterTheDialog_data();
+    void openerIsActiveAgainAfterTheDialog();
 
 private:
     launch2* editor = nullptr;
@@ -300,6 +306,111 @@ void tst_Modality::editorRefusesClicksWhileAboutIsVisible()
     QCOMPARE(beeps, 2);
     QCOMPARE(dotColor(0), packRgb(0, 0, 0));
     QCOMPARE(aboutWindows(), 1);
+}
+
+void tst_Modality::refusedKeysAreHeard_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("beepsHeard");
+    for (const char* modal : {"about", "warning"}) {
+        QTest::addRow("%s, Right", modal) << modal << int(Qt::Key_Right) << false << 1;
+        QTest::addRow("%s, Space", modal) << modal << int(Qt::Key_Space) << false << 1;
+        QTest::addRow("%s, Tab", modal) << modal << int(Qt::Key_Tab) << false << 1;
+        // The Alt of the Alt+Tab that brought the editor forward tried nothing.
+        QTest::addRow("%s, Alt alone", modal) << modal << int(Qt::Key_Alt) << false << 0;
+        QTest::addRow("%s, Shift alone", modal) << modal << int(Qt::Key_Shift) << false << 0;
+        QTest::addRow("%s, a held key repeating", modal)
+            << modal << int(Qt::Key_Right) << true << 0;
+    }
+}
+
+// A key that reaches the editor while a dialog is up does nothing there, and says so.
+void tst_Modality::refusedKeysAreHeard()
+{
+    QFETCH(QString, modal);
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, beepsHeard);
+    platform::Window* window = openModal(modal, *editor);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    test::ui(editor).horscroll->setFocus();
+    beeps = 0;
+
+    QWindow* target = editor->windowHandle();
+    if (autoRepeat) {
+        QTest::simulateEvent(target, true, key, {}, {}, true);
+        QTest::simulateEvent(target, false, key, {}, {}, true);
+    } else {
+        QTest::keyClick(target, Qt::Key(key));
+    }
+    drainEvents();
+    QCOMPARE(beeps, beepsHeard);
+    QCOMPARE(test::ui(editor).horscroll->value(), 0);
+    QCOMPARE(editor->focusWidget(), test::ui(editor).horscroll);
+    QVERIFY(window->isVisible());
+}
+
+void tst_Modality::refusedClickLeavesTheFocus_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<QString>("control");
+    for (const char* modal : {"about", "warning"})
+        for (const char* control : {"quit", "clear", "redslider"})
+            QTest::addRow("%s, %s", modal, control) << modal << control;
+}
+
+// Clicking Quit! under "Warning!" beeps; the focus must not be left on Quit!, where the next
+// Space would end the program.
+void tst_Modality::refusedClickLeavesTheFocus()
+{
+    QFETCH(QString, modal);
+    QFETCH(QString, control);
+    test::ui(editor).verscroll->setFocus();
+    platform::Window* window = openModal(modal, *editor);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    beeps = 0;
+    auto* clicked = test::child<QWidget>(editor, qPrintable(control));
+    QCOMPARE(test::exitStatusAfter([&] {
+                 clickThroughWindow(clicked, clicked->rect().center(), Qt::LeftButton);
+                 drainEvents();
+                 QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+             }),
+             7);
+    QCOMPARE(beeps, 1);
+    QCOMPARE(editor->focusWidget(), test::ui(editor).verscroll);
+    QCOMPARE(test::ui(editor).redslider->value(), 0);
+    QVERIFY(window->isVisible());
+}
+
+void tst_Modality::openerIsActiveAgainAfterTheDialog_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::newRow("about") << "about";
+    QTest::newRow("warning") << "warning";
+}
+
+// Pressed from the keyboard, the dialog's button closes it; the editor is then active, its
+// focus on the button that opened the dialog, and Tab goes on from there.
+void tst_Modality::openerIsActiveAgainAfterTheDialog()
+{
+    QFETCH(QString, modal);
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QPushButton* opener = modal == "about" ? test::ui(editor).aboutbutton : test::ui(editor).clear;
+    opener->setFocus();
+    platform::Window* window = openModal(modal, *editor);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    closingButton(window)->click();
+    drainEvents();
+    QTRY_VERIFY(editor->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), opener);
+    QCOMPARE(beeps, 0);
 }
 
 QTEST_MAIN(tst_Modality)
