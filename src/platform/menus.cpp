@@ -21,25 +21,46 @@ void MenuBar::build()
     for (const Menu& menu : menus_) {
         QMenu* qmenu = bar_->addMenu(QString::fromUtf8(menu.title));
         qmenu->setObjectName(QString::fromUtf8(menu.title).remove(u'&'));
+        std::vector<QAction*>& entries = entries_[qmenu];
         for (const MenuItem& item : menu.items) {
             if (QStringView(u"-") == QString::fromUtf8(item.text)) {
-                qmenu->addSeparator();
+                entries.push_back(nullptr);
                 continue;
             }
-            QAction* action = qmenu->addAction(QString::fromUtf8(item.text));
+            // The window holds the items, so that their shortcuts work before the menu is
+            // first opened, which fills it.
+            auto* action = new QAction(QString::fromUtf8(item.text), window_);
             action->setObjectName(QString::fromUtf8(item.name));
             action->setShortcut(item.shortcut);
+            window_->addAction(action);
+            entries.push_back(action);
             items_[action->objectName()] = action;
             if (item.alwaysEnabled) alwaysEnabled_.push_back(action);
             if (item.programHandler)
                 connect(action, &QAction::triggered, this, item.programHandler);
         }
-        connect(qmenu, &QMenu::aboutToShow, this, &MenuBar::updateEnabling);
+        connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu] {
+            fill(qmenu);
+            updateEnabling();
+        });
     }
     for (auto& [name, handler] : waitingHandlers_) onChosen(name, std::move(handler));
     waitingHandlers_.clear();
     // Shortcuts follow the enabled state, so it must be right before any menu has shown.
     updateEnabling();
+}
+
+void MenuBar::fill(QMenu* menu)
+{
+    const auto unfilled = entries_.find(menu);
+    if (unfilled == entries_.end()) return;
+    for (QAction* action : unfilled->second) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+    entries_.erase(unfilled);
 }
 
 QAction* MenuBar::item(const char* name) const

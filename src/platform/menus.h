@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace tessellux::platform {
@@ -31,8 +32,9 @@ struct Menu {
 // The program's one menu description, built into the menu bar of each document window.
 // Before a menu shows, every item is disabled, the always-enabled ones come back, and then
 // the items the window handles: those it has a handler for, and any it enables itself.
-// The widgets are built when the window is first shown, so a window that is never shown never
-// pays for them; until then widget() and item() are null and chosen-handlers wait.
+// The bar and the items are built when the window is first shown, so a window that is never
+// shown never pays for them; until then widget() and item() are null and chosen-handlers wait.
+// A menu's pop-up gets its items when it is first opened; their shortcuts work before that.
 class MenuBar : public QObject {
     Q_OBJECT
 
@@ -49,11 +51,15 @@ public:
     void build();
 
 private:
+    void fill(QMenu* menu);
+
     Window* window_;
     std::vector<Menu> menus_;
     std::vector<std::pair<const char*, std::function<void()>>> waitingHandlers_;
     QMenuBar* bar_ = nullptr;
     std::map<QString, QAction*> items_;
+    // The items, or null for a separator, of each menu not yet opened.
+    std::map<QMenu*, std::vector<QAction*>> entries_;
     std::vector<QAction*> alwaysEnabled_;
     std::vector<QAction*> handled_;
 };

@@ -710,6 +710,9 @@ void tst_Picture::editorMenusOfferTheNewItems()
     QVERIFY(file && edit);
     QCOMPARE(file->title(), QString("&File"));
     QCOMPARE(edit->title(), QString("&Edit"));
+    // A pop-up gets its items as it first opens.
+    emit edit->aboutToShow();
+    emit file->aboutToShow();
     QStringList items;
     for (QAction* action : file->actions() + edit->actions())
         items << (action->isSeparator()

@@ -175,6 +175,7 @@ private slots:
     void menuEnablingProtocol();
     void shortcutOfDisabledItemDoesNothing();
     void menuBarIsBuiltAtTheFirstShow();
+    void popUpGetsItsItemsWhenFirstOpened();
     void firstLayoutWaitsForTheFonts_data();
     void firstLayoutWaitsForTheFonts();
     void iconHasEachImagesPixels();
@@ -696,6 +697,35 @@ void tst_Platform::menuBarIsBuiltAtTheFirstShow()
     QSignalSpy quit(window.menuBar()->item("FileQuit"), &QAction::triggered);
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(quit.count(), 1);
+}
+
+void tst_Platform::popUpGetsItsItemsWhenFirstOpened()
+{
+    TestDocument& window = TestDocument::shared();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* edit = window.findChild<QMenu*>("Edit");
+    QVERIFY(edit);
+    QVERIFY(edit->actions().isEmpty());
+    // The items exist, and their shortcuts and enabling work, before the pop-up is filled.
+    QVERIFY(window.menuBar()->item("EditOwn")->isEnabled());
+
+    const auto itemsOf = [](const QMenu* menu) {
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << (action->isSeparator() ? "-" : action->objectName());
+        return items;
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        QMenuBar* bar = window.menuBar()->widget();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(edit->menuAction()).center());
+        QTRY_VERIFY(edit->isVisible());
+        QCOMPARE(itemsOf(edit), QStringList({"EditUndo", "-", "EditOwn"}));
+        QVERIFY(!window.menuBar()->item("EditUndo")->isEnabled());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+    }
+    QVERIFY(window.findChild<QMenu*>("File")->actions().isEmpty());
 }
 
 void tst_Platform::firstLayoutWaitsForTheFonts_data()
