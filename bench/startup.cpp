@@ -205,19 +205,19 @@ struct Series {
     }
 };
 
+// The ratio of the medians, and the median of each run's own ratio with the middle half of
+// those: a run's two starts meet the same load, so the paired figure is the steadier.
 void printRow(const char* what, const char* unit, const std::vector<double>& program,
               const std::vector<double>& peer, double goal)
 {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < program.size(); ++i) ratios.push_back(program[i] / peer[i]);
     const double ratio = median(program) / median(peer);
+    const double paired = median(ratios);
     const auto [low, high] = quartiles(ratios);
-    std::printf("  %-26s %7.1f %s %7.1f %s %6.2fx  %5.2f-%.2fx", what, median(program), unit,
-                median(peer), unit, ratio, low, high);
-    if (goal > 0)
-        std::printf("  %5.2fx %s\n", goal, ratio <= goal ? "" : "OVER");
-    else
-        std::printf("\n");
+    std::printf("  %-26s %7.2f %s %7.2f %s %6.2fx  %6.2fx %5.2f-%.2fx", what, median(program), unit,
+                median(peer), unit, ratio, paired, low, high);
+    std::printf("  %5.2fx %s\n", goal, paired <= goal ? "" : "OVER");
 }
 
 // The processors a launcher would give: all of this process's; and two of them.
@@ -314,8 +314,8 @@ int main(int argc, char** argv)
     }
 
     std::printf(
-        "\nstart-up on a virtual display: medians of %d alternating runs, and the middle "
-        "half of the runs' ratios\n",
+        "\nstart-up on a virtual display: medians of %d alternating runs; the ratio of the "
+        "medians, the median of the runs' own ratios and the middle half of those\n",
         runs);
     for (std::size_t choice = 0; choice < choices.size(); ++choice) {
         const Series& label = series[choice].back();
@@ -323,8 +323,8 @@ int main(int argc, char** argv)
             const Series& program = series[choice][which];
             std::printf("\n%s against the red-label window, on %s\n", commands[which][0].c_str(),
                         choices[choice].name.c_str());
-            std::printf("  %-26s %10s %10s %7s  %11s  %6s\n", "", "program", "label", "ratio",
-                        "middle half", "goal");
+            std::printf("  %-26s %10s %10s %7s  %7s %10s  %6s\n", "", "program", "label", "ratio",
+                        "paired", "its middle", "goal");
             printRow("to window mapped", "ms", program.mapped, label.mapped, 1.00);
             printRow("to first content on screen", "ms", program.content, label.content, 0.90);
             printRow("peak memory", "MB", program.megabytes, label.megabytes, 1.05);
