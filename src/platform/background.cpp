@@ -58,18 +58,20 @@ PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
     : start_(Clock::now()),
       duration_(duration),
       steps_(steps > 0 ? steps : 1),
+      // Read once: a loop with pacing off takes a step per dot, as fast as it can.
+      paced_(services().pacing),
       hurried_(inputQueuedBehindLast())
 {
 }
 
 PacedWork::~PacedWork()
 {
-    if (services().pacing) endedWithoutIdle = true;
+    if (paced_) endedWithoutIdle = true;
 }
 
 void PacedWork::step()
 {
-    if (!services().pacing || hurried_) {
+    if (!paced_ || hurried_) {
         refreshScreenIfFrameDue();
         return;
     }

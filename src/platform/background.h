@@ -48,6 +48,7 @@ private:
     std::chrono::nanoseconds duration_;
     int steps_;
     int done_ = 0;
+    bool paced_;
     bool hurried_;
 };
 
