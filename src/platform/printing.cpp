@@ -27,12 +27,13 @@ public:
     SizeTab()
     {
         setObjectName("PictureSizeTab");
-        setWindowTitle("Picture Size");
+        // Letters the print dialog's own controls leave free open the tab and pick a choice.
+        setWindowTitle("Picture Si&ze");
         auto* column = new QVBoxLayout(this);
-        fitPage_ = new QRadioButton("&Fit the page", this);
+        fitPage_ = new QRadioButton("Fi&t the page", this);
         fitPage_->setObjectName("FitThePage");
         auto* row = new QHBoxLayout;
-        sized_ = new QRadioButton("&Side of", this);
+        sized_ = new QRadioButton("Si&de of", this);
         sized_->setObjectName("SideOf");
         side_ = new QDoubleSpinBox(this);
         side_->setObjectName("SideCentimetres");

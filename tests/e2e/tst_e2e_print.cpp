@@ -33,6 +33,34 @@ bool isWhole(const QString& pdf)
     return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF");
 }
 
+int windowHeight(const VirtualDisplay& display, const QByteArray& id)
+{
+    const QByteArray shell =
+        display.run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
+    for (const QByteArray& line : shell.split('\n'))
+        if (line.startsWith("HEIGHT=")) return line.mid(7).toInt();
+    return 0;
+}
+
+// The PDF's first page as pdftoppm draws it at two pixels a point; null if it could not.
+QImage renderedPage(const QString& pdf, const QString& stem)
+{
+    QProcess render;
+    render.start("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf, stem});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) return {};
+    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle holding every pixel that is not white.
+QRect inkedArea(const QImage& page)
+{
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if ((page.pixel(x, y) & 0xffffffu) != 0xffffffu) inked |= QRect(x, y, 1, 1);
+    return inked;
+}
+
 }  // namespace
 
 class tst_E2EPrint : public QObject {
@@ -91,19 +119,12 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
              qPrintable("no whole PDF was printed: " + pdfsIn(scratch.path()).join(", ")));
     QCOMPARE(QFileInfo(printed[0]).fileName(), QString("Pattern.pdf"));
 
-    QProcess render;
-    render.start("pdftoppm",
-                 {"-r", "144", "-png", "-singlefile", printed[0], scratch.filePath("page")});
-    QVERIFY(render.waitForFinished(60000));
-    QCOMPARE(render.exitCode(), 0);
-    const QImage page = QImage(scratch.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage page = renderedPage(printed[0], scratch.filePath("page"));
+    QVERIFY2(!page.isNull(), "pdftoppm could not read the printed file");
     // A4 or Letter, as the locale has it, upright.
     QVERIFY2(page.size() == QSize(1190, 1684) || page.size() == QSize(1224, 1584),
              qPrintable(QString("%1x%2").arg(page.width()).arg(page.height())));
-    QRect inked;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if ((page.pixel(x, y) & 0xffffffu) != 0xffffffu) inked |= QRect(x, y, 1, 1);
+    const QRect inked = inkedArea(page);
     // Fitting the page, centred on it, square.
     QVERIFY(inked.width() > page.width() * 8 / 10);
     QVERIFY(std::abs(inked.left() - (page.width() - 1 - inked.right())) <= 1);
@@ -118,6 +139,44 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
             for (int x = 1; x < dot - 1; ++x) QCOMPARE(page.pixel(corner + QPoint(x, y)), mixed);
     QCOMPARE(page.pixel(inked.topLeft() + QPoint(dot + dot / 2, dot / 2)), qRgb(0, 0, 0));
     QCOMPARE(page.pixel(inked.center()), qRgb(0, 0, 0));
+
+    // Again, with a side of 10 cm chosen on the dialog's Picture Size tab from the keyboard,
+    // to the same file once the first is gone.
+    QVERIFY(QFile::remove(printed[0]));
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", editor}));
+    QVERIFY(display.run("xdotool", {"key", "ctrl+p"}));
+    const QByteArray again = display.awaitWindow("Print");
+    QVERIFY2(!again.isEmpty(), "Ctrl+P showed no print dialog the second time");
+    QVERIFY(display.run("xdotool", {"windowfocus", "--sync", again}));
+    // The options open below the printer, making the dialog taller; only then do their keys
+    // reach them.
+    const int closedHeight = windowHeight(display, again);
+    QVERIFY(display.run("xdotool", {"key", "alt+o"}));
+    QVERIFY2(waitUntil([&] { return windowHeight(display, again) > closedHeight; }),
+             "Alt+O did not open the print dialog's options");
+    // Each step shows on the dialog before the next is typed, as a person would wait.
+    const QString dialogShot = scratch.filePath("dialog.png");
+    for (const QStringList& step :
+         {QStringList{"key", "alt+z"}, QStringList{"key", "alt+d"},
+          QStringList{"key", "Tab", "ctrl+a"}, QStringList{"type", "10"}}) {
+        const QImage before = display.screenshot(dialogShot);
+        QVERIFY(display.run("xdotool", step));
+        QVERIFY2(waitUntil([&] { return display.screenshot(dialogShot) != before; }),
+                 qPrintable(step.join(' ') + " changed nothing on the print dialog"));
+    }
+    QVERIFY(display.run("xdotool", {"key", "Return"}));
+    const QString sized = printed[0];
+    QVERIFY2(waitUntil([&] { return isWhole(sized) && display.window("Print").isEmpty(); }),
+             "the second print wrote no whole PDF");
+    const QImage sizedPage = renderedPage(sized, scratch.filePath("sized"));
+    QCOMPARE(sizedPage.size(), page.size());
+    const QRect sizedInk = inkedArea(sizedPage);
+    // 10 cm at 144 pixels an inch is 567 pixels; pdftoppm may fill one more at the far edges.
+    QVERIFY2(std::abs(sizedInk.width() - 567) <= 1 && std::abs(sizedInk.height() - 567) <= 1,
+             qPrintable(QString("%1x%2").arg(sizedInk.width()).arg(sizedInk.height())));
+    QVERIFY(std::abs(sizedInk.left() - (sizedPage.width() - 1 - sizedInk.right())) <= 1);
+    QVERIFY(std::abs(sizedInk.top() - (sizedPage.height() - 1 - sizedInk.bottom())) <= 1);
+    QCOMPARE(sizedPage.pixel(sizedInk.topLeft() + QPoint(3, 3)), mixed);
 
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", editor}));
     QVERIFY(display.run("xdotool", {"key", "ctrl+q"}));
