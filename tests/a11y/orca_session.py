@@ -19,7 +19,27 @@ import time
 
 from gi.repository import Gio, GLib
 
-DEADLINE = 10.0
+# Generous: on a loaded machine Orca falls seconds behind the keys it reads back.
+DEADLINE = 20.0
+
+
+# Orca as /usr/bin/orca starts it, less two steps: that script kills every other Orca of the
+# user (--replace) or refuses to start beside one, and names its process "orca" so that others
+# find it. Here it runs beside the user's own Orca and beside other runs of this test. Orca's
+# debug log, which slows it down, is written only when the logs are kept.
+ORCA_LAUNCHER = """
+import sys
+log = sys.argv[1]
+sys.argv = ["orca"]
+from orca import debug
+if log:
+    debug.debugLevel = debug.LEVEL_ALL
+    debug.eventDebugLevel = debug.LEVEL_OFF
+    debug.debugFile = open(log, "w")
+from orca import orca
+orca.getSettingsManager().activate(None, {})
+sys.exit(orca.main())
+"""
 
 
 class Mismatch(Exception):
@@ -362,6 +382,7 @@ def main():
     speech = Speech(spoken)
     processes = []
     started = time.monotonic()
+    keep_logs = bool(os.environ.get("TESSELLUX_KEEP_ORCA_LOGS"))
     try:
         bells = Bells()
         bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
@@ -374,8 +395,8 @@ def main():
                                           env=dict(environment, NO_AT_BRIDGE="1"),
                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(window_manager)
-        orca = subprocess.Popen(["orca", "--replace", "--debug-file",
-                                 os.path.join(root, "orca.log")],
+        orca = subprocess.Popen([sys.executable, "-c", ORCA_LAUNCHER,
+                                 os.path.join(root, "orca.log") if keep_logs else ""],
                                 env=environment, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         processes.append(orca)
@@ -398,7 +419,7 @@ def main():
         for process in reversed(processes):
             stop(process)
         stop_speech_dispatcher(environment["XDG_RUNTIME_DIR"])
-        if os.environ.get("TESSELLUX_KEEP_ORCA_LOGS"):
+        if keep_logs:
             print(f"logs kept in {root}")
         else:
             shutil.rmtree(root, ignore_errors=True)
