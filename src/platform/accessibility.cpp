@@ -2,12 +2,15 @@
 
 #include "canvas.h"
 #include "cellcanvas.h"
+#include "modality.h"
 #include "scrollbar.h"
 #include "window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
@@ -21,6 +24,14 @@ const char* const hiddenProperty = "hiddenFromAssistiveTechnology";
 const char* const announcementProperty = "announcement";
 
 bool isHidden(const QObject* object) { return object->property(hiddenProperty).toBool(); }
+
+// A control that a dialog keeps from taking input is not enabled to a reader, though it looks as
+// it did: a reader that reaches it hears why nothing happens.
+QAccessible::State withRefusal(QAccessible::State state, const QWidget* control)
+{
+    if (isRefusingInput(control)) state.disabled = true;
+    return state;
+}
 
 // A window is announced by its kind: Qt reports a plain top-level widget as a filler.
 QAccessibleInterface* windowInterface(Window* window)
@@ -70,6 +81,11 @@ public:
     {
     }
 
+    QAccessible::State state() const override
+    {
+        return withRefusal(QAccessibleWidget::state(), widget());
+    }
+
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Description && static_cast<Canvas*>(widget())->isDescribed())
@@ -104,6 +120,11 @@ public:
     QAccessible::Role role() const override
     {
         return bar()->presentation().asSlider ? QAccessible::Slider : QAccessible::ScrollBar;
+    }
+
+    QAccessible::State state() const override
+    {
+        return withRefusal(QAccessibleWidget::state(), widget());
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -155,6 +176,51 @@ private:
     }
 };
 
+// A push button of the program's windows, as Qt presents one, that also reports itself not
+// enabled while a dialog refuses its input.
+class ButtonInterface : public QAccessibleWidget {
+public:
+    explicit ButtonInterface(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(kind);
+        // The caption as shown: a mnemonic's ampersand is no part of what a reader says.
+        QString caption = button()->text();
+        caption.replace(QLatin1String("&&"), QChar(0xfffe)).remove('&').replace(QChar(0xfffe), '&');
+        return caption;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = button()->isDown();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        state.defaultButton = button()->isDefault();
+        return withRefusal(state, widget());
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(QAccessibleActionInterface::pressAction())
+               << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+};
+
 // One dot of a grid: a table cell named by the canvas, focused where the keyboard stands.
 class GridCellInterface : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
@@ -199,7 +265,7 @@ public:
         // Readers read every showing cell of a row the focus enters (Orca does by default):
         // forty dots on each step down. Only the current cell is shown as on screen to them.
         state.offscreen = !current;
-        return state;
+        return withRefusal(state, canvas_);
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -374,6 +440,8 @@ QAccessibleInterface* interfaceFor(const QString& className, QObject* object)
     if (widget->property(announcementProperty).isValid()) return new AnnouncementInterface(widget);
     if (className == QLatin1String(Window::staticMetaObject.className()))
         return windowInterface(static_cast<Window*>(widget));
+    if (className == QLatin1String("QPushButton") && qobject_cast<Window*>(widget->window()))
+        return new ButtonInterface(static_cast<QPushButton*>(widget));
     if (className == QLatin1String(ScrollBar::staticMetaObject.className()))
         return new ScrollBarInterface(static_cast<ScrollBar*>(widget));
     if (className == QLatin1String(CellCanvas::staticMetaObject.className()))
@@ -410,6 +478,22 @@ void announce(QWidget* near, const QString& message)
         holder->findChild<QWidget*>("announcer", Qt::FindDirectChildrenOnly));
     if (!announcer) announcer = new Announcer(holder);
     announcer->say(message);
+}
+
+void inputRefusalChanged()
+{
+    if (!assistiveTechnologyListening()) return;
+    QAccessible::State changed;
+    changed.disabled = true;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(top);
+        if (!window || window->isProgramModal() || !window->isVisible()) continue;
+        for (QWidget* control : window->content()->findChildren<QWidget*>()) {
+            if (control->focusPolicy() == Qt::NoFocus) continue;
+            QAccessibleStateChangeEvent event(control, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void installAccessibility()

@@ -22,6 +22,10 @@ inline bool assistiveTechnologyListening() { return detail::assistiveTechnologyL
 // notification, whatever has the focus. Free when none listens.
 void announce(QWidget* near, const QString& message);
 
+// Tells a listening reader that the controls of the program's windows changed between taking
+// input and refusing it, as a dialog came up or went away.
+void inputRefusalChanged();
+
 // Called by every window and canvas before it is built, so that their interfaces are ours.
 void installAccessibility();
 

@@ -1,5 +1,6 @@
 #include "modality.h"
 
+#include "accessibility.h"
 #include "services.h"
 #include "window.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <vector>
 
 namespace tessellux::platform {
@@ -22,6 +24,10 @@ public:
 
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (isModal(receiver)) inputRefusalChanged();
+            return false;
+        }
         if (!isBlockable(event->type())) return false;
         Window* modal = visibleModal();
         if (!modal) return false;
@@ -153,6 +159,12 @@ private:
             if (window->isVisible()) return window;
         }
         return nullptr;
+    }
+
+    bool isModal(const QObject* object) const
+    {
+        return std::any_of(modals_.begin(), modals_.end(),
+                           [object](const QPointer<Window>& w) { return w.data() == object; });
     }
 
     std::vector<QPointer<Window>> modals_;

@@ -123,6 +123,8 @@ private slots:
     void saveAndLoadSayWhere();
     void nothingIsSaidWithoutAReader();
     void focusStartsOnPenX();
+    void controlsUnderADialogAreNotEnabledToReaders_data();
+    void controlsUnderADialogAreNotEnabledToReaders();
 
 private:
     launch2* editor = nullptr;
@@ -582,6 +584,54 @@ void tst_A11y::focusStartsOnPenX()
     launch2* rebuilt = launch2::existing();
     QVERIFY(rebuilt);
     QCOMPARE(rebuilt->focusWidget(), test::ui(rebuilt).horscroll);
+}
+
+void tst_A11y::controlsUnderADialogAreNotEnabledToReaders_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("closer");
+    QTest::newRow("warning") << "clear"
+                             << "cancel";
+    QTest::newRow("about") << "aboutbutton"
+                           << "ok";
+}
+
+void tst_A11y::controlsUnderADialogAreNotEnabledToReaders()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, closer);
+    const test::EditorControls ui(*editor);
+    const QList<QWidget*> controls = {ui.quit, ui.clear, ui.horscroll, ui.redslider, ui.leftmain};
+    const test::ReaderListening reader;
+    auto enabledToReaders = [](QWidget* control) {
+        return !interfaceOf(control)->state().disabled;
+    };
+    for (QWidget* control : controls) QVERIFY(enabledToReaders(control));
+    QVERIFY(!interfaceOf(ui.leftmain)->tableInterface()->cellAt(0, 0)->state().disabled);
+
+    accessibilityEvents().clear();
+    test::child<QPushButton>(editor, qPrintable(opener))->click();
+    platform::Window* dialog = about::existing();
+    if (!dialog) dialog = warning::existing();
+    QVERIFY(dialog && dialog->isVisible());
+    for (QWidget* control : controls) {
+        QVERIFY2(!enabledToReaders(control), qPrintable(control->objectName()));
+        // Told as it happens, and only to readers: the control looks and works as before.
+        QCOMPARE(eventCount(control, QAccessible::StateChanged), 1);
+        QVERIFY(control->isEnabled());
+    }
+    QVERIFY(interfaceOf(ui.leftmain)->tableInterface()->cellAt(0, 0)->state().disabled);
+    // The dialog's own controls take input.
+    auto* closing = test::child<QPushButton>(dialog, qPrintable(closer));
+    QVERIFY(enabledToReaders(closing));
+
+    accessibilityEvents().clear();
+    closing->click();
+    drainEvents();
+    for (QWidget* control : controls) {
+        QVERIFY(enabledToReaders(control));
+        QCOMPARE(eventCount(control, QAccessible::StateChanged), 1);
+    }
 }
 
 QTEST_MAIN(tst_A11y)
