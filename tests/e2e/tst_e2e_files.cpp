@@ -36,15 +36,8 @@ QList<QByteArray> windowsTitled(const VirtualDisplay& display, const QString& ti
 
 int windowArea(const VirtualDisplay& display, const QByteArray& id)
 {
-    const QByteArray shell =
-        display.run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
-    int width = 0;
-    int height = 0;
-    for (const QByteArray& line : shell.split('\n')) {
-        if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
-        if (line.startsWith("HEIGHT=")) height = line.mid(7).toInt();
-    }
-    return width * height;
+    const QSize size = display.windowSize(id);
+    return size.width() * size.height();
 }
 
 bool press(const VirtualDisplay& display, const QByteArray& window, const QString& key)

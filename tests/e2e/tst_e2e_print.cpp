@@ -2,6 +2,7 @@
 // as a person would: Print to File (PDF), read back with pdftoppm.
 
 #include "editorscreen.h"
+#include "pdfsupport.h"
 #include "virtualdisplay.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 namespace {
 
 using tessellux::test::findCanvas;
+using tessellux::test::inkedArea;
+using tessellux::test::pdfPage;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
@@ -31,34 +34,6 @@ bool isWhole(const QString& pdf)
 {
     QFile file(pdf);
     return file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF");
-}
-
-int windowHeight(const VirtualDisplay& display, const QByteArray& id)
-{
-    const QByteArray shell =
-        display.run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
-    for (const QByteArray& line : shell.split('\n'))
-        if (line.startsWith("HEIGHT=")) return line.mid(7).toInt();
-    return 0;
-}
-
-// The PDF's first page as pdftoppm draws it at two pixels a point; null if it could not.
-QImage renderedPage(const QString& pdf, const QString& stem)
-{
-    QProcess render;
-    render.start("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf, stem});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0) return {};
-    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
-}
-
-// The smallest rectangle holding every pixel that is not white.
-QRect inkedArea(const QImage& page)
-{
-    QRect inked;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if ((page.pixel(x, y) & 0xffffffu) != 0xffffffu) inked |= QRect(x, y, 1, 1);
-    return inked;
 }
 
 }  // namespace
@@ -119,7 +94,7 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
              qPrintable("no whole PDF was printed: " + pdfsIn(scratch.path()).join(", ")));
     QCOMPARE(QFileInfo(printed[0]).fileName(), QString("Pattern.pdf"));
 
-    const QImage page = renderedPage(printed[0], scratch.filePath("page"));
+    const QImage page = pdfPage(printed[0]);
     QVERIFY2(!page.isNull(), "pdftoppm could not read the printed file");
     // A4 or Letter, as the locale has it, upright.
     QVERIFY2(page.size() == QSize(1190, 1684) || page.size() == QSize(1224, 1584),
@@ -150,9 +125,9 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
     QVERIFY(display.run("xdotool", {"windowfocus", "--sync", again}));
     // The options open below the printer, making the dialog taller; only then do their keys
     // reach them.
-    const int closedHeight = windowHeight(display, again);
+    const int closedHeight = display.windowSize(again).height();
     QVERIFY(display.run("xdotool", {"key", "alt+o"}));
-    QVERIFY2(waitUntil([&] { return windowHeight(display, again) > closedHeight; }),
+    QVERIFY2(waitUntil([&] { return display.windowSize(again).height() > closedHeight; }),
              "Alt+O did not open the print dialog's options");
     // Each step shows on the dialog before the next is typed, as a person would wait.
     const QString dialogShot = scratch.filePath("dialog.png");
@@ -168,7 +143,7 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
     const QString sized = printed[0];
     QVERIFY2(waitUntil([&] { return isWhole(sized) && display.window("Print").isEmpty(); }),
              "the second print wrote no whole PDF");
-    const QImage sizedPage = renderedPage(sized, scratch.filePath("sized"));
+    const QImage sizedPage = pdfPage(sized);
     QCOMPARE(sizedPage.size(), page.size());
     const QRect sizedInk = inkedArea(sizedPage);
     // 10 cm at 144 pixels an inch is 567 pixels; pdftoppm may fill one more at the far edges.

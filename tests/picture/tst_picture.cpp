@@ -1,6 +1,7 @@
 #include "editor/launch2.h"
 #include "filesizelimit.h"
 #include "model/sketchstate.h"
+#include "pdfsupport.h"
 #include "platform/menus.h"
 #include "platform/picturedialogs.h"
 #include "platform/printing.h"
@@ -40,6 +41,8 @@
 
 using namespace tessellux;
 using test::drainEvents;
+using test::inkedArea;
+using test::pdfPage;
 using test::setDot;
 
 namespace {
@@ -94,26 +97,6 @@ public:
         return answer;
     }
 };
-
-// The PDF's first page as pdftoppm draws it at two pixels a point; a null image if it could not.
-QImage pdfPage(const QString& pdf)
-{
-    QTemporaryDir folder;
-    QProcess render;
-    render.start("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf, folder.filePath("page")});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0) return {};
-    return QImage(folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-}
-
-// The smallest rectangle holding every pixel that is not white.
-QRect inkedArea(const QImage& page)
-{
-    QRect inked;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if ((page.pixel(x, y) & 0xffffffu) != 0xffffffu) inked |= QRect(x, y, 1, 1);
-    return inked;
-}
 
 // The square View draws, written from its description: the drawing itself upper left,
 // mirrored left to right upper right, and top to bottom below.

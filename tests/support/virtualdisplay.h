@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -169,6 +170,17 @@ public:
             if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
         }
         return at;
+    }
+
+    QSize windowSize(const QByteArray& id) const
+    {
+        const QByteArray shell = run("xdotool", {"getwindowgeometry", "--shell", id}).value_or("");
+        QSize size;
+        for (const QByteArray& line : shell.split('\n')) {
+            if (line.startsWith("WIDTH=")) size.setWidth(line.mid(6).toInt());
+            if (line.startsWith("HEIGHT=")) size.setHeight(line.mid(7).toInt());
+        }
+        return size;
     }
 
     // Types a path into the file dialog with this title and accepts it.
