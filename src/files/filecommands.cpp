@@ -47,7 +47,7 @@ void saveTo(launch2& editor, const QString& path)
 std::optional<QString> loadFrom(const QString& path)
 {
     const platform::OpenedInput opened = platform::InputFile::open(path);
-    if (!opened.file) return opened.failure;
+    if (!opened.file) return opened.cancelled ? std::nullopt : std::optional(opened.failure);
     platform::InputFile& file = *opened.file;
     LineReader reader([&file](char* buffer, std::size_t size) { return file.read(buffer, size); });
     // Kept between loads, since a read fills it whole: clearing it each time would cost as

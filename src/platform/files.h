@@ -70,13 +70,16 @@ class SlowSourceWindow;
 struct OpenedInput {
     std::unique_ptr<InputFile> file;
     QString failure;
+    // The open was stopped by the user (or the program's end), so no failure is told.
+    bool cancelled = false;
 };
 
 // A file opened for reading in pieces. A directory or an unreadable path does not open. A
 // pipe or a device is waited on until it has data or ends, but one that stays silent for
 // the services' silence limit is taken to be unreadable. One still being read after
 // slowSourceDelay shows a window with Cancel (slowsource.h), and the program answers while it
-// waits.
+// waits. On a network or FUSE file system, where even a regular file's open or read may never
+// return, they are made on a thread of their own and waited for the same way.
 class InputFile {
 public:
     static OpenedInput open(const QString& path);
@@ -91,6 +94,7 @@ public:
 private:
     InputFile(int descriptor, bool waits, QString path);
     bool waitForData();
+    std::ptrdiff_t readAside(char* buffer, std::size_t size);
 
     int descriptor_;
     bool waits_;
@@ -99,6 +103,8 @@ private:
     // Shown once a source that makes the load wait is still giving data after a second.
     std::unique_ptr<SlowSourceWindow> window_;
     bool cancelled_ = false;
+    // On a file system whose calls may never return.
+    bool aside_ = false;
     QString failure_;
 };
 

@@ -12,6 +12,9 @@ namespace {
 
 constexpr auto frame = std::chrono::milliseconds(16);
 
+// How a wait's event loop ended.
+enum : int { ready = 1, silent = 2, cancelled = 3 };
+
 }  // namespace
 
 SlowSourceWindow::SlowSourceWindow(const QString& path)
@@ -34,10 +37,29 @@ SlowSourceWindow::Outcome SlowSourceWindow::waitForData(
     int descriptor, std::chrono::steady_clock::time_point deadline)
 {
     if (cancelled_) return Outcome::Cancelled;
-    enum : int { ready = 1, silent = 2, cancelled = 3 };
     QEventLoop loop;
     QSocketNotifier data(descriptor, QSocketNotifier::Read);
     QObject::connect(&data, &QSocketNotifier::activated, &loop, [&loop] { loop.exit(ready); });
+    return wait(loop, deadline);
+}
+
+SlowSourceWindow::Outcome SlowSourceWindow::waitUntil(
+    const std::function<bool()>& isReady, std::chrono::steady_clock::time_point deadline)
+{
+    if (cancelled_) return Outcome::Cancelled;
+    if (isReady()) return Outcome::Ready;
+    QEventLoop loop;
+    QTimer asking;
+    QObject::connect(&asking, &QTimer::timeout, &loop, [&] {
+        if (isReady()) loop.exit(ready);
+    });
+    asking.start(5);
+    return wait(loop, deadline);
+}
+
+SlowSourceWindow::Outcome SlowSourceWindow::wait(QEventLoop& loop,
+                                                 std::chrono::steady_clock::time_point deadline)
+{
     QTimer silence;
     silence.setSingleShot(true);
     QObject::connect(&silence, &QTimer::timeout, &loop, [&loop] { loop.exit(silent); });

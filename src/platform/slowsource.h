@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
+class QEventLoop;
 class QProgressDialog;
 
 namespace tessellux::platform {
@@ -26,11 +28,16 @@ public:
     enum class Outcome { Ready, Silent, Cancelled };
     // Waits for the descriptor to be readable, at most until the deadline.
     Outcome waitForData(int descriptor, std::chrono::steady_clock::time_point deadline);
+    // Waits, at most until the deadline, for the condition (asked every few milliseconds).
+    Outcome waitUntil(const std::function<bool()>& ready,
+                      std::chrono::steady_clock::time_point deadline);
     // Lets the program answer while a source that never makes it wait is read: at most once a
     // frame, the events waiting are handled. False once the user has cancelled.
     bool keepAnswering();
 
 private:
+    Outcome wait(QEventLoop& loop, std::chrono::steady_clock::time_point deadline);
+
     std::unique_ptr<QProgressDialog> window_;
     bool cancelled_ = false;
     std::chrono::steady_clock::time_point lastAnswered_;

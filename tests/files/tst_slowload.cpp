@@ -5,6 +5,7 @@
 #include "editor/launch2.h"
 #include "fileformat/drawingfile.h"
 #include "model/sketchstate.h"
+#include "mounts.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "programsupport.h"
@@ -104,6 +105,9 @@ private slots:
     void cancelLeavesTheDrawing();
     void slowSourceThatEndsLoads();
     void terminationSignalEndsTheLoadAndTheProgram();
+    void fileOnAMountThatNeverAnswersCanBeCancelled_data();
+    void fileOnAMountThatNeverAnswersCanBeCancelled();
+    void fileOnAFuseMountLoads();
 
 private:
     std::optional<QTemporaryDir> folder;
@@ -194,6 +198,67 @@ void tst_SlowLoad::terminationSignalEndsTheLoadAndTheProgram()
     QCOMPARE(status, 0);
     QCOMPARE(dialogs.shownFailures, QStringList());
     QCOMPARE(sketch().redPlane[0], 7);
+}
+
+void tst_SlowLoad::fileOnAMountThatNeverAnswersCanBeCancelled_data()
+{
+    QTest::addColumn<bool>("opens");
+    // The server answers nothing about the file at all.
+    QTest::newRow("its open never returns") << false;
+    // It opens, then its first read never returns.
+    QTest::newRow("its read never returns") << true;
+}
+
+void tst_SlowLoad::fileOnAMountThatNeverAnswersCanBeCancelled()
+{
+    QFETCH(bool, opens);
+    test::FaultyMount disk;
+    if (!disk.mounted()) QSKIP("The FUSE file system could not be mounted");
+    const QString path = disk.filePath(opens ? "reads-never-answer" : "never-answers");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(drawingText(5));
+    }
+    dialogs.answer = path;
+    QElapsedTimer clock;
+    qint64 shownAfter = -1;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* progress = shownProgress();
+        if (!progress) return;
+        if (shownAfter < 0) shownAfter = clock.elapsed();
+        for (auto* button : progress->findChildren<QPushButton*>())
+            if (button->text() == "Cancel") button->click();
+    });
+    clock.start();
+    watch.start();
+    test::ui(editor).Load->click();
+    watch.stop();
+    QVERIFY2(shownAfter >= 900 && shownAfter < 1500, qPrintable(QString::number(shownAfter)));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(disk.timesAsked(), 1);
+    QCOMPARE(dialogs.shownFailures, QStringList());
+    QCOMPARE(sketch().redPlane[0], 7);
+    QVERIFY(!shownProgress());
+}
+
+void tst_SlowLoad::fileOnAFuseMountLoads()
+{
+    test::FaultyMount disk;
+    if (!disk.mounted()) QSKIP("The FUSE file system could not be mounted");
+    const QString path = disk.filePath("drawing");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(drawingText(6));
+    }
+    dialogs.answer = path;
+    test::ui(editor).Load->click();
+    QCOMPARE(dialogs.shownFailures, QStringList());
+    QCOMPARE(sketch().redPlane[0], 6);
+    QCOMPARE(sketch().bluePlane[lastDot], 6);
 }
 
 QTEST_MAIN(tst_SlowLoad)

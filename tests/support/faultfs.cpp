@@ -2,9 +2,9 @@
 // a backing folder, except what the control file names, read at every operation:
 //   fsync   fsync fails with EIO             close   close (flush) fails with EIO
 //   nospace fsync fails with ENOSPC          write   writes past 4096 bytes fail with EIO
-// And a file named "never-answers" answers no open or read at all until the file system ends,
-// as a hung network server or a stuck device does; each time it is asked leaves a line in
-// "<control file>.asked".
+// A file named "never-answers" answers no open or read at all until the file system ends, and
+// one named "reads-never-answer" opens but answers no read, as a hung network server or a stuck
+// device does; each time either is asked leaves a line in "<control file>.asked".
 // Usage: faultfs <backing folder> <control file> <mount point>
 
 #define FUSE_USE_VERSION 31
@@ -41,6 +41,12 @@ bool neverAnswers(const char* path)
 {
     const char* name = std::strrchr(path, '/');
     return name && std::strcmp(name + 1, "never-answers") == 0;
+}
+
+bool readsNeverAnswer(const char* path)
+{
+    const char* name = std::strrchr(path, '/');
+    return name && std::strcmp(name + 1, "reads-never-answer") == 0;
 }
 
 // Each open or read of it leaves a line in "<control file>.asked", for the test to see.
@@ -89,7 +95,7 @@ int doCreate(const char* path, mode_t mode, fuse_file_info* info)
 
 int doRead(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* info)
 {
-    if (neverAnswers(path)) waitForever();
+    if (neverAnswers(path) || readsNeverAnswer(path)) waitForever();
     return result(int(::pread(int(info->fh), buffer, size, offset)));
 }
 
