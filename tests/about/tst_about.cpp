@@ -13,13 +13,7 @@ using test::drainEvents;
 
 namespace {
 
-int aboutWindows()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += dynamic_cast<about*>(widget) != nullptr;
-    return count;
-}
+int aboutWindows() { return test::windowsOf<about>(); }
 
 }  // namespace
 

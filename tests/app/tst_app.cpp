@@ -32,13 +32,7 @@ QStringList visibleWindowTitles()
 }
 
 // Visible or not.
-int aboutWindows()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += dynamic_cast<about*>(widget) != nullptr;
-    return count;
-}
+int aboutWindows() { return test::windowsOf<about>(); }
 
 // What the commands ask of the outside world, scripted for one test and put back however the
 // test ends: dialogs that cancel, a folder of its own, no pacing, random numbers of 0.5.

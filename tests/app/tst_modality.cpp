@@ -2,6 +2,7 @@
 // user does elsewhere opens anything, and the dialog's own controls and pop-ups keep working.
 
 #include "about/about.h"
+#include "colours.h"
 #include "editor/launch2.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -25,7 +26,7 @@ using test::setDot;
 
 namespace {
 
-constexpr Rgb black = 0x000000;
+using test::black;
 
 // Through the window, as the platform delivers it: a right press also asks for a context menu.
 void clickThroughWindow(QWidget* widget, QPoint at, Qt::MouseButton button)
@@ -51,13 +52,7 @@ bool rightClickOpensAMenu(QWidget* widget)
 }
 
 // Visible or not.
-int aboutWindows()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += dynamic_cast<about*>(widget) != nullptr;
-    return count;
-}
+int aboutWindows() { return test::windowsOf<about>(); }
 
 platform::Window* openModal(const QString& which, launch2& editor)
 {
@@ -241,10 +236,7 @@ void tst_Modality::editorRefusesClicksWhileDialogIsOpen()
     QCOMPARE(warning::existing(), dialog);
     QCOMPARE(sketch().penX, 0);
     QCOMPARE(dotColor(0), packRgb(9, 9, 9));
-    int windows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        windows += dynamic_cast<warning*>(widget) != nullptr;
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::windowsOf<warning>(), 1);
 }
 
 void tst_Modality::drawingRefusesPressesUnderAModalWindow_data()

@@ -84,7 +84,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
              "the marker did not move one dot to the right");
 
     // Five clicks in the red slider's track, right of its thumb: red 50 for the pen's dot.
-    const QRgb mixed = qRgb(50, 0, 0);
+    const QRgb mixed = tessellux::test::screenMixed;
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
@@ -105,7 +105,7 @@ void tst_E2E::drawAndQuitOnARealDisplay()
         const bool right = x >= 200;
         const bool low = y >= 200;
         const bool dot = (right ? c == 38 : c == 1) && (low ? r == 39 : r == 0);
-        return dot ? qRgb(50, 0, 0) : black;
+        return dot ? tessellux::test::screenMixed : black;
     };
     QVERIFY2(waitUntil([&] {
                  screen = display.screenshot(shot);
@@ -257,7 +257,7 @@ void tst_E2E::dragTheMouseToDraw()
     const QPoint content = *canvas - QPoint(209, 19);
 
     // Red 50 for the pen's dot from five clicks in the red slider's track: the colour to carry.
-    const QRgb mixed = qRgb(50, 0, 0);
+    const QRgb mixed = tessellux::test::screenMixed;
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(2, 2)) == mixed; }),

@@ -70,7 +70,7 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
     const QPoint content = tessellux::test::editorContent(*canvas);
     // Red 50 for dot 0 from five clicks in the red slider's track; the mirrored square has it
     // in all four corners.
-    const QRgb mixed = qRgb(50, 0, 0);
+    const QRgb mixed = tessellux::test::screenMixed;
     QVERIFY(display.click(content + QPoint(43 + 110, 21 + 7), 5));
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(2, 2)) == mixed; }),

@@ -27,7 +27,7 @@ using tessellux::test::screenRed;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
-const QRgb mixed = qRgb(50, 0, 0);
+constexpr QRgb mixed = tessellux::test::screenMixed;
 
 // What the program asked of the compositor for one window, from the protocol log.
 struct Toplevel {

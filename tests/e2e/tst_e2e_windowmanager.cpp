@@ -19,7 +19,7 @@ using tessellux::test::screenRed;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
-const QRgb mixed = qRgb(50, 0, 0);
+constexpr QRgb mixed = tessellux::test::screenMixed;
 
 // A window id as xdotool gives it (decimal) or xprop does (hex).
 qulonglong idValue(const QByteArray& id) { return id.trimmed().toULongLong(nullptr, 0); }

@@ -2,6 +2,7 @@
 // under a modal window, the weave being drawn, the end on a termination signal, the display
 // depths the program refuses or takes, and the processors its threads run on once it shows.
 
+#include "colours.h"
 #include "virtualdisplay.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ using tessellux::test::ScreenSize;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
-constexpr QRgb black = 0xff000000;
-constexpr QRgb red = 0xffff0000;
+constexpr QRgb black = tessellux::test::screenBlack;
+constexpr QRgb red = tessellux::test::screenRed;
 
 // The editor of a freshly started program, on a virtual display of its own.
 class RunningProgram {

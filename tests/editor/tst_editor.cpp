@@ -1,3 +1,4 @@
+#include "colours.h"
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
@@ -15,8 +16,8 @@ using test::wrongCells;
 
 namespace {
 
-constexpr Rgb black = 0x000000;
-constexpr Rgb red = 0xff0000;
+using test::black;
+using test::red;
 
 }  // namespace
 

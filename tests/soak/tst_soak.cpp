@@ -54,15 +54,6 @@ Snapshot snapshot()
     return shot;
 }
 
-template <class T>
-int liveWindowsOf()
-{
-    int count = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        count += dynamic_cast<T*>(widget) != nullptr;
-    return count;
-}
-
 }  // namespace
 
 class tst_Soak : public QObject {
@@ -282,7 +273,7 @@ void tst_Soak::checkInvariants()
     launch3* viewer = launch3::existing();
     QVERIFY(!(editor && viewer));
     QVERIFY(editor || viewer);
-    QCOMPARE(liveWindowsOf<launch2>() + liveWindowsOf<launch3>(), 1);
+    QCOMPARE(test::windowsOf<launch2>() + test::windowsOf<launch3>(), 1);
 
     if (editor) {
         QCOMPARE(test::ui(editor).horscroll->value(), s.penX);

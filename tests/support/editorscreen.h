@@ -2,15 +2,14 @@
 
 // Finding the editor on a screenshot of a virtual display.
 
+#include "colours.h"
+
 #include <QImage>
 #include <QPoint>
 
 #include <optional>
 
 namespace tessellux::test {
-
-inline constexpr QRgb screenBlack = 0xff000000;
-inline constexpr QRgb screenRed = 0xffff0000;
 
 // The editor's canvas is found by its pen marker: a red 5 by 5 square in the top-left
 // corner of a 200 by 200 black square.

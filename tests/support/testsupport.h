@@ -27,6 +27,16 @@ inline void drainEvents()
     }
 }
 
+// The program's windows of this kind that are alive, visible or not.
+template <class Kind>
+int windowsOf()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += dynamic_cast<Kind*>(widget) != nullptr;
+    return count;
+}
+
 // Each test starts from a fresh drawing and no open windows.
 inline void freshProgram()
 {

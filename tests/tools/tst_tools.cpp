@@ -1,3 +1,4 @@
+#include "colours.h"
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
@@ -15,7 +16,7 @@ using test::setDot;
 
 namespace {
 
-constexpr Rgb black = 0x000000;
+using test::black;
 
 // u1 and u2 for the wanted first stride, then the color draws from a fixed sequence.
 class ScriptedRandom {

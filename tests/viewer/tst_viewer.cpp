@@ -1,3 +1,4 @@
+#include "colours.h"
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
@@ -16,7 +17,7 @@ using test::setDot;
 
 namespace {
 
-constexpr Rgb black = 0x000000;
+using test::black;
 
 // A color of its own for every index, so a pixel tells which dot painted it.
 Rgb indexColor(int i) { return packRgb(0, (i + 1) >> 8, (i + 1) & 0xff); }
@@ -88,10 +89,7 @@ void tst_Viewer::viewerTakesTheEditorsPlace()
     QVERIFY(launch3::existing());
     QVERIFY(launch3::existing()->isVisible());
     drainEvents();
-    int windows = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        windows += qobject_cast<platform::Window*>(widget) != nullptr;
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::windowsOf<platform::Window>(), 1);
 }
 
 void tst_Viewer::newViewerIsBlankWithRotateDisabled()
