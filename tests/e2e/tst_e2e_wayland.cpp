@@ -198,52 +198,83 @@ private:
 
 }  // namespace
 
+// One compositor and one program for all the scenes, in order; each scene is a test function
+// of its own, so that one that fails does not hide the rest.
 class tst_E2EWayland : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowsUnderWeston();
-};
+    void initTestCase();
+    void cleanupTestCase();
 
-void tst_E2EWayland::windowsUnderWeston()
-{
+    void editorAsksForOneFixedSize();
+    void editorTakesClicks();
+    void frameButtonsLeaveTheEditorAsItWas();
+    void dialogNamesTheEditorAsItsParent();
+    void closeButtonUnderTheDialogIsRefusedAndTheDialogsCancels();
+    void aboutHasAParentAndItsCloseButtonRunsOk();
+    void viewerCloseButtonBringsBackTheEditor();
+    void editorCloseButtonQuits();
+
+private:
+    int alive(const QString& title) { return log->alive(title); }
+    std::optional<Toplevel> titled(const QString& title) { return log->titled(title); }
+    // The pointer waits on the panel, out of the pictures compared.
+    bool park() const { return display.run("xdotool", {"mousemove", "500", "10"}).has_value(); }
+
     VirtualDisplay display;
-    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
     Weston weston;
-    QVERIFY2(weston.start(display), "weston did not start");
     QTemporaryDir scratch;
     const QString shot = scratch.filePath("shot.png");
-
     QProcess program;
+    std::optional<ProtocolLog> log;
+    std::optional<QPoint> canvas;
+    std::optional<Toplevel> editorRequests;
+    QPoint editor;
+    QPoint content;
+    int menuBar = 0;
+    QPoint dialog;
+};
+
+void tst_E2EWayland::initTestCase()
+{
+    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
+    QVERIFY2(weston.start(display), "weston did not start");
     program.setProcessEnvironment(weston.clientEnvironment());
     program.setWorkingDirectory(scratch.path());
     const QString protocol = scratch.filePath("protocol.log");
     program.setStandardErrorFile(protocol);
     program.start(TESSELLUX_BINARY, {});
     QVERIFY(program.waitForStarted());
-    const auto stop = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished();
-    });
-    ProtocolLog log(protocol);
-    auto alive = [&](const QString& title) { return log.alive(title); };
-    auto titled = [&](const QString& title) { return log.titled(title); };
+    log.emplace(protocol);
 
-    std::optional<QPoint> canvas;
     QVERIFY2(waitUntil([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
              "no canvas with the pen marker");
-    const std::optional<Toplevel> editorRequests = titled("Tessellux!");
+    editorRequests = titled("Tessellux!");
     QVERIFY(editorRequests);
-    QVERIFY(!editorRequests->minimum.isEmpty());
-    QCOMPARE(editorRequests->minimum, editorRequests->maximum);
     const QList<QPoint> icons = windowIcons(display.screenshot(shot));
     QCOMPARE(icons.size(), 1);
-    const QPoint editor = windowFromIcon(icons[0]);
-    const QPoint content = *canvas - QPoint(209, 19);
-    QCOMPARE(content.x(), editor.x());
-    const int menuBar = content.y() - editor.y();
-    QVERIFY(menuBar > 0);
+    editor = windowFromIcon(icons[0]);
+    content = *canvas - QPoint(209, 19);
+    menuBar = content.y() - editor.y();
+}
 
+void tst_E2EWayland::cleanupTestCase()
+{
+    program.kill();
+    program.waitForFinished();
+}
+
+void tst_E2EWayland::editorAsksForOneFixedSize()
+{
+    QVERIFY(!editorRequests->minimum.isEmpty());
+    QCOMPARE(editorRequests->minimum, editorRequests->maximum);
+    QCOMPARE(content.x(), editor.x());
+    QVERIFY(menuBar > 0);
+}
+
+void tst_E2EWayland::editorTakesClicks()
+{
     // Weston takes the pointer once it has entered its window.
     QVERIFY(display.run("xdotool", {"mousemove", "1010", "760"}));
     QVERIFY(display.run("xdotool", {"mousemove", "500", "500"}));
@@ -254,11 +285,12 @@ void tst_E2EWayland::windowsUnderWeston()
     QVERIFY2(
         waitUntil([&] { return display.screenshot(shot).pixel(*canvas + QPoint(7, 2)) == mixed; }),
         "the editor did not take the clicks");
+}
 
+void tst_E2EWayland::frameButtonsLeaveTheEditorAsItWas()
+{
     // The frame's maximise button and a double-click on its title bar leave the editor as it
     // was: the program runs on, the window at its size and place, the drawing on it.
-    // The pointer waits on the panel, out of the pictures compared.
-    auto park = [&] { return display.run("xdotool", {"mousemove", "500", "10"}).has_value(); };
     QVERIFY(park());
     // Once the pointer has gone from the screen's picture of it.
     QImage unmaximised;
@@ -268,7 +300,7 @@ void tst_E2EWayland::windowsUnderWeston()
     }));
     QVERIFY(display.click(maximiseButton(editor, 430)));
     QVERIFY2(waitUntil([&] {
-                 return log.requests("unset_maximized") == 1 &&
+                 return log->requests("unset_maximized") == 1 &&
                         titled("Tessellux!")->maximum == editorRequests->maximum;
              }),
              "the maximise button was not answered");
@@ -280,12 +312,12 @@ void tst_E2EWayland::windowsUnderWeston()
                });
     };
     QVERIFY2(backAsItWas(), "the editor did not come back to its size and place with its drawing");
-    const int moves = log.requests("move");
+    const int moves = log->requests("move");
     QVERIFY(display.click(titleBar(editor, 430), 2));
-    QVERIFY2(waitUntil([&] { return log.requests("move") == moves + 2; }),
+    QVERIFY2(waitUntil([&] { return log->requests("move") == moves + 2; }),
              "the title bar did not take the double-click");
     QVERIFY2(backAsItWas(), "the editor did not stay at its size and place with its drawing");
-    QCOMPARE(log.requests("set_maximized"), 1);
+    QCOMPARE(log->requests("set_maximized"), 1);
     // Qt's answer to a maximised state at the fixed size would end the program at the
     // window's next frame; the pen moving back and forth draws two.
     // The first two dots of the top row, the pen's marker on one of them.
@@ -301,7 +333,10 @@ void tst_E2EWayland::windowsUnderWeston()
     QVERIFY2(waitUntil([&] { return topRow(screenBlack, screenRed); }),
              "the editor did not draw after the frame clicks");
     QCOMPARE(program.state(), QProcess::Running);
+}
 
+void tst_E2EWayland::dialogNamesTheEditorAsItsParent()
+{
     // Clear: the dialog names the editor as its parent.
     QVERIFY(display.click(content + QPoint(166 + 40, 273 + 10)));
     QVERIFY2(waitUntil([&] { return alive("Warning!") == 1; }), "the confirmation did not open");
@@ -315,8 +350,11 @@ void tst_E2EWayland::windowsUnderWeston()
                  return dialogIcons.size() == 1;
              }),
              "no dialog frame on the screen");
-    const QPoint dialog = windowFromIcon(dialogIcons[0]);
+    dialog = windowFromIcon(dialogIcons[0]);
+}
 
+void tst_E2EWayland::closeButtonUnderTheDialogIsRefusedAndTheDialogsCancels()
+{
     // While it is up, clicks on the editor and its frame's close button are refused.
     QVERIFY(display.click(content + QPoint(155 + 50, 243 + 10)));
     QVERIFY(display.click(closeButton(editor, 430)));
@@ -340,8 +378,12 @@ void tst_E2EWayland::windowsUnderWeston()
                  return true;
              }),
              "cancelling did not keep the drawing and bring the pen home");
+}
 
+void tst_E2EWayland::aboutHasAParentAndItsCloseButtonRunsOk()
+{
     // About: a parent too, and its close button runs OK!.
+    QList<QPoint> dialogIcons;
     QVERIFY(display.click(content + QPoint(255 + 40, 273 + 10)));
     QVERIFY2(waitUntil([&] { return alive("About Tessellux!") == 1; }),
              "the About window did not open");
@@ -355,7 +397,10 @@ void tst_E2EWayland::windowsUnderWeston()
     QVERIFY(display.click(closeButton(windowFromIcon(dialogIcons[0]), 432)));
     QVERIFY2(waitUntil([&] { return alive("About Tessellux!") == 0; }),
              "the frame's close button did not close the About window");
+}
 
+void tst_E2EWayland::viewerCloseButtonBringsBackTheEditor()
+{
     // The viewer: fixed in size too, and its close button brings back an editor with the
     // drawing.
     QVERIFY(display.click(content + QPoint(73 + 40, 273 + 10)));
@@ -379,7 +424,10 @@ void tst_E2EWayland::windowsUnderWeston()
              }),
              "the viewer's close button did not bring back the editor with the drawing");
     QCOMPARE(program.state(), QProcess::Running);
+}
 
+void tst_E2EWayland::editorCloseButtonQuits()
+{
     // The editor's close button quits.
     QList<QPoint> editorIcons = windowIcons(display.screenshot(shot));
     QCOMPARE(editorIcons.size(), 1);

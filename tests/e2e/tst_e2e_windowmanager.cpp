@@ -6,7 +6,6 @@
 
 #include <QProcess>
 #include <QRect>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,62 +91,93 @@ private:
 
 }  // namespace
 
+// One program under one window manager for all the scenes, in order; each scene is a test
+// function of its own, so that one that fails does not hide the rest.
 class tst_E2EWindowManager : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowsUnderARealWindowManager();
-};
+    void initTestCase();
+    void cleanupTestCase();
 
-void tst_E2EWindowManager::windowsUnderARealWindowManager()
-{
+    void editorTakesClicks();
+    void minimisedEditorComesBackAsItWas();
+    void growRequestsLeaveTheEditorAsItIs();
+    void dialogIsTransientForTheEditorAndOverIt();
+    void closeRequestsUnderTheDialogGoItsCancelWay();
+    void nextClearOpensAFreshDialog();
+    void aboutIsTransientAndClosesOnRequest();
+    void viewerOpensWhereTheEditorStood();
+    void viewerCloseRequestBringsBackTheEditor();
+    void editorCloseRequestQuits();
+
+private:
+    QPoint contentOf(const QByteArray& id) const
+    {
+        return desktop.clientRect(id).topLeft() + QPoint(0, menuBar);
+    }
+    QPoint canvasOf(const QByteArray& id) const { return contentOf(id) + QPoint(209, 19); }
+    bool showsTheDrawing(QPoint at, QPoint marker) const
+    {
+        const QImage screen = display.screenshot(shot);
+        return screen.pixel(at + marker) == screenRed && screen.pixel(at + QPoint(7, 2)) == mixed;
+    }
+
     VirtualDisplay display;
-    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
-    const Desktop desktop(display);
+    const Desktop desktop{display};
     QTemporaryDir scratch;
     const QString shot = scratch.filePath("shot.png");
-
     QProcess windowManager;
+    QProcess program;
+    QByteArray editor;
+    int menuBar = 0;
+    QRect canvasRect;
+    QImage drawn;
+    QByteArray dialog;
+    QByteArray viewer;
+};
+
+void tst_E2EWindowManager::initTestCase()
+{
+    QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
     windowManager.setProcessEnvironment(display.environment());
     windowManager.start("xfwm4", {"--compositor=off"});
     QVERIFY2(waitUntil([&] { return desktop.ask({"-m"}); }), "xfwm4 did not start");
 
-    QProcess program;
     QVERIFY(display.launch(program, TESSELLUX_BINARY, scratch.path()));
-    const auto stop = qScopeGuard([&] {
-        for (QProcess* process : {&program, &windowManager}) {
-            process->kill();
-            process->waitForFinished();
-        }
-    });
-
-    QByteArray editor = display.awaitWindow("Tessellux!");
+    editor = display.awaitWindow("Tessellux!");
     QVERIFY2(!editor.isEmpty(), "the editor did not appear");
     QVERIFY(waitUntil([&] { return !desktop.property(editor, "_NET_FRAME_EXTENTS").isEmpty(); }));
     std::optional<QPoint> canvas;
     QVERIFY2(waitUntil([&] { return (canvas = findCanvas(display.screenshot(shot))).has_value(); }),
              "no canvas with the pen marker");
-    const int menuBar = (*canvas - QPoint(209, 19) - desktop.clientRect(editor).topLeft()).y();
-    auto contentOf = [&](const QByteArray& id) {
-        return desktop.clientRect(id).topLeft() + QPoint(0, menuBar);
-    };
-    auto canvasOf = [&](const QByteArray& id) { return contentOf(id) + QPoint(209, 19); };
+    menuBar = (*canvas - QPoint(209, 19) - desktop.clientRect(editor).topLeft()).y();
+}
 
+void tst_E2EWindowManager::cleanupTestCase()
+{
+    for (QProcess* process : {&program, &windowManager}) {
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+void tst_E2EWindowManager::editorTakesClicks()
+{
     // The editor takes clicks: the pen bar's right arrow, then five clicks in the red track.
     QVERIFY(display.click(contentOf(editor) + QPoint(195 + 227 - 6, 2 + 7)));
     QVERIFY(display.click(contentOf(editor) + QPoint(43 + 110, 21 + 7), 5));
-    auto showsTheDrawing = [&](QPoint at, QPoint marker) {
-        const QImage screen = display.screenshot(shot);
-        return screen.pixel(at + marker) == screenRed && screen.pixel(at + QPoint(7, 2)) == mixed;
-    };
     QVERIFY2(waitUntil([&] {
                  const QImage screen = display.screenshot(shot);
                  return screen.pixel(canvasOf(editor) + QPoint(7, 2)) == mixed;
              }),
              "the editor did not take the clicks");
-    const QRect canvasRect(canvasOf(editor), QSize(200, 200));
-    const QImage drawn = display.screenshot(shot).copy(canvasRect);
+    canvasRect = QRect(canvasOf(editor), QSize(200, 200));
+    drawn = display.screenshot(shot).copy(canvasRect);
+}
 
+void tst_E2EWindowManager::minimisedEditorComesBackAsItWas()
+{
     // Minimised and restored, the editor comes back as it was.
     QVERIFY(desktop.property(editor, "_NET_WM_ALLOWED_ACTIONS").contains("MINIMIZE"));
     QVERIFY(display.run("xdotool", {"windowminimize", editor}));
@@ -159,16 +189,22 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
                         display.screenshot(shot).copy(canvasRect) == drawn;
              }),
              "the restored editor does not show its drawing");
+}
 
+void tst_E2EWindowManager::growRequestsLeaveTheEditorAsItIs()
+{
     // Full screen and maximised requests leave it at its size and place.
     QVERIFY2(desktop.growingLeavesIt(editor, "fullscreen"), "the editor went full screen");
     QVERIFY2(desktop.growingLeavesIt(editor, "maximized_vert,maximized_horz"),
              "the editor was maximised");
+}
 
+void tst_E2EWindowManager::dialogIsTransientForTheEditorAndOverIt()
+{
     // Clear: the dialog is in front of the editor, transient for it, placed on it, and cannot
     // be minimised on its own.
     QVERIFY(display.click(contentOf(editor) + QPoint(166 + 40, 273 + 10)));
-    QByteArray dialog = display.awaitWindow("Warning!");
+    dialog = display.awaitWindow("Warning!");
     QVERIFY2(!dialog.isEmpty(), "the confirmation did not open");
     QCOMPARE(desktop.transientFor(dialog), idValue(editor));
     QVERIFY(waitUntil([&] {
@@ -187,7 +223,10 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
                             .arg(desktop.clientRect(editor).x())
                             .arg(desktop.clientRect(editor).y())));
     QVERIFY(!desktop.property(dialog, "_NET_WM_ALLOWED_ACTIONS").contains("MINIMIZE"));
+}
 
+void tst_E2EWindowManager::closeRequestsUnderTheDialogGoItsCancelWay()
+{
     // A close request on the editor is refused while the dialog is up; the dialog's own goes
     // its cancel way, after the editor's (the window manager passes them on in order).
     QVERIFY(desktop.ask({"-i", "-c", editor}));
@@ -200,7 +239,10 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
                  return showsTheDrawing(canvasOf(editor), {0, 0});
              }),
              "cancelling did not keep the drawing and bring the pen home");
+}
 
+void tst_E2EWindowManager::nextClearOpensAFreshDialog()
+{
     // The next Clear opens a fresh dialog that takes its clicks.
     QVERIFY(display.click(contentOf(editor) + QPoint(166 + 40, 273 + 10)));
     dialog = display.awaitWindow("Warning!");
@@ -209,7 +251,10 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
     QVERIFY(display.click(desktop.clientRect(dialog).topLeft() + QPoint(28 + 30, 73 + 10)));
     QVERIFY2(waitUntil([&] { return display.window("Warning!").isEmpty(); }),
              "Cancel! did not close the fresh dialog");
+}
 
+void tst_E2EWindowManager::aboutIsTransientAndClosesOnRequest()
+{
     // About: transient for the editor, and a close request runs OK!.
     QVERIFY(display.click(contentOf(editor) + QPoint(255 + 40, 273 + 10)));
     const QByteArray aboutWindow = display.awaitWindow("About Tessellux!");
@@ -218,20 +263,26 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
     QVERIFY(desktop.ask({"-i", "-c", aboutWindow}));
     QVERIFY2(waitUntil([&] { return display.window("About Tessellux!").isEmpty(); }),
              "the close request did not close the About window");
+}
 
+void tst_E2EWindowManager::viewerOpensWhereTheEditorStood()
+{
     // The viewer opens where the editor stood, and keeps its size when asked to grow.
     const QRect editorBefore = desktop.clientRect(editor);
     QVERIFY(desktop.ask({"-i", "-r", editor, "-e", "0,300,200,-1,-1"}));
     QVERIFY(waitUntil([&] { return desktop.clientRect(editor) != editorBefore; }));
     const QPoint editorCentre = desktop.clientRect(editor).center();
     QVERIFY(display.click(contentOf(editor) + QPoint(73 + 40, 273 + 10)));
-    const QByteArray viewer = display.awaitWindow("Tessellux! Viewer");
+    viewer = display.awaitWindow("Tessellux! Viewer");
     QVERIFY2(!viewer.isEmpty(), "the viewer did not open");
     QVERIFY(waitUntil([&] { return !desktop.property(viewer, "_NET_FRAME_EXTENTS").isEmpty(); }));
     QVERIFY2((desktop.clientRect(viewer).center() - editorCentre).manhattanLength() <= 2,
              "the viewer did not open where the editor stood");
     QVERIFY2(desktop.growingLeavesIt(viewer, "fullscreen"), "the viewer went full screen");
+}
 
+void tst_E2EWindowManager::viewerCloseRequestBringsBackTheEditor()
+{
     // A close request on the viewer brings back an editor, where the viewer stood, showing
     // the drawing.
     const QRect viewerBefore = desktop.clientRect(viewer);
@@ -249,7 +300,10 @@ void tst_E2EWindowManager::windowsUnderARealWindowManager()
     QVERIFY2((desktop.clientRect(editor).center() - viewerCentre).manhattanLength() <= 2,
              "the editor did not come back where the viewer stood");
     QCOMPARE(program.state(), QProcess::Running);
+}
 
+void tst_E2EWindowManager::editorCloseRequestQuits()
+{
     // A close request on the editor quits.
     QVERIFY(desktop.ask({"-i", "-c", editor}));
     QVERIFY(program.waitForFinished(10000));
