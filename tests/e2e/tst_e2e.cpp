@@ -24,7 +24,6 @@ using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
 constexpr QRgb black = tessellux::test::screenBlack;
-constexpr QRgb red = tessellux::test::screenRed;
 using tessellux::test::findCanvas;
 
 }  // namespace
