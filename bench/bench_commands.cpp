@@ -10,6 +10,7 @@
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
+#include "warningsupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -114,7 +115,7 @@ void ClearWithProceed(benchmark::State& state)
     QPushButton* clear = test::ui(editor).clear;
     for (auto _ : state) {
         clear->click();
-        QPushButton* proceed = warning::existing()->proceed;
+        QPushButton* proceed = test::ui(warning::existing()).proceed;
         const auto start = std::chrono::steady_clock::now();
         proceed->click();
         state.SetIterationTime(

@@ -19,16 +19,16 @@ public:
     // is open already.
     static about& showShared();
 
-    QPushButton* ok;
-    QPushButton* gou;
-    QLineEdit* aboutfield2;
-
     static const QString webAddress;
 
 protected:
     void opening() override;
 
 private:
+    QPushButton* ok;
+    QPushButton* gou;
+    QLineEdit* aboutfield2;
+
     void okPressed();
 };
 

@@ -11,11 +11,12 @@ class Window1 : public platform::SharedWindow<Window1> {
 public:
     Window1();
 
-    QPushButton* quit;
-    QPushButton* draw;
-
 protected:
     void opening() override;
+
+private:
+    QPushButton* quit;
+    QPushButton* draw;
 };
 
 }  // namespace tessellux

@@ -13,14 +13,14 @@ class warning : public platform::SharedWindow<warning> {
 public:
     warning();
 
-    QPushButton* cancel;
-    QPushButton* proceed;
-    QLabel* StaticText1;
-
     // Three lines joined by single carriage returns.
     static const QString text;
 
 private:
+    QPushButton* cancel;
+    QPushButton* proceed;
+    QLabel* StaticText1;
+
     void proceedPressed();
     void cancelPressed();
     void bringEditorHome();

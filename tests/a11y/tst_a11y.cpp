@@ -7,6 +7,7 @@
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
+#include "warningsupport.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -282,7 +283,7 @@ void tst_A11y::swatchAfterClearNamesTheBlackItShows()
     const test::ReaderListening reader;
     QCOMPARE(description(ui.currentcanvas), QString("red 0, green 90, blue 0"));
     ui.clear->click();
-    warning::existing()->cancel->click();
+    test::ui(warning::existing()).cancel->click();
     QCOMPARE(description(ui.currentcanvas), QString("red 0, green 0, blue 0"));
     QCOMPARE(description(ui.leftmain), QString("Pen at column 1, row 1: red 0, green 90, blue 0"));
     QCOMPARE(eventCount(ui.currentcanvas, QAccessible::DescriptionChanged), 1);
@@ -350,9 +351,9 @@ void tst_A11y::warningReadsTheLineItShows()
     // second only a sliver, so a reader hears the last line alone.
     test::ui(editor).clear->click();
     warning& dialog = *warning::existing();
-    QCOMPARE(interfaceOf(dialog.StaticText1)->text(QAccessible::Name),
+    QCOMPARE(interfaceOf(test::ui(dialog).StaticText1)->text(QAccessible::Name),
              QString("Click \"cancel\" to stop!"));
-    QVERIFY(listedChildren(dialog.content()).contains(dialog.StaticText1));
+    QVERIFY(listedChildren(dialog.content()).contains(test::ui(dialog).StaticText1));
 }
 
 void tst_A11y::drawingIsATableOfItsDots()

@@ -1,4 +1,5 @@
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
@@ -61,21 +62,21 @@ void tst_About::layoutAndAddress()
     QVERIFY(window->isProgramModal());
     QCOMPARE(window->windowTitle(), QString("About Tessellux!"));
     QCOMPARE(window->content()->size(), QSize(432, 343));
-    QCOMPARE(window->ok->geometry(), QRect(353, 43, 60, 20));
-    QCOMPARE(window->ok->text(), QString("OK!"));
-    QVERIFY(window->ok->isDefault());
-    QCOMPARE(window->gou->geometry(), QRect(27, 61, 35, 24));
-    QCOMPARE(window->gou->text(), QString("Go!"));
-    QVERIFY(!window->gou->isDefault());
-    QCOMPARE(window->aboutfield2->geometry(), QRect(94, 61, 242, 24));
-    QCOMPARE(window->aboutfield2->text(), about::webAddress);
+    QCOMPARE(test::ui(window).ok->geometry(), QRect(353, 43, 60, 20));
+    QCOMPARE(test::ui(window).ok->text(), QString("OK!"));
+    QVERIFY(test::ui(window).ok->isDefault());
+    QCOMPARE(test::ui(window).gou->geometry(), QRect(27, 61, 35, 24));
+    QCOMPARE(test::ui(window).gou->text(), QString("Go!"));
+    QVERIFY(!test::ui(window).gou->isDefault());
+    QCOMPARE(test::ui(window).aboutfield2->geometry(), QRect(94, 61, 242, 24));
+    QCOMPARE(test::ui(window).aboutfield2->text(), about::webAddress);
     QVERIFY(about::webAddress.startsWith("https://"));
 }
 
 void tst_About::fieldCannotBeEdited()
 {
     about::showShared();
-    QLineEdit* field = about::existing()->aboutfield2;
+    QLineEdit* field = test::ui(about::existing()).aboutfield2;
     QVERIFY(field->isReadOnly());
     QTRY_COMPARE(QApplication::activeWindow(), about::existing());
     field->setFocus();
@@ -90,7 +91,7 @@ void tst_About::okBringsThePenHome()
     ui.horscroll->setValue(100);
     ui.verscroll->setValue(50);
     about::showShared();
-    about::existing()->ok->click();
+    test::ui(about::existing()).ok->click();
     QCOMPARE(about::existing(), nullptr);
     QVERIFY(penIsHome());
     QCOMPARE(ui.horscroll->value(), 0);
@@ -107,7 +108,7 @@ void tst_About::okWithBarsHomeRunsNoBarHandler()
     sketch().redPlane[0] = 77;
     sketch().dotIndex = 5;
     about::showShared();
-    about::existing()->ok->click();
+    test::ui(about::existing()).ok->click();
     QCOMPARE(ui.redslider->value(), 0);
     QCOMPARE(sketch().dotIndex, 0);
 }
@@ -118,7 +119,7 @@ void tst_About::okWithoutEditorCreatesOne()
     editor->closeWindow();
     drainEvents();
     QCOMPARE(launch2::existing(), nullptr);
-    about::existing()->ok->click();
+    test::ui(about::existing()).ok->click();
     QVERIFY(launch2::existing());
     QVERIFY(launch2::existing()->isVisible());
     QVERIFY(penIsHome());
@@ -130,8 +131,8 @@ void tst_About::returnPressesOk()
     about* window = about::existing();
     // A transient dialog counts as active while its editor has the focus: wait for the focus.
     QTRY_COMPARE(QApplication::activeWindow(), window);
-    window->gou->setFocus();
-    QTest::keyClick(window->gou, Qt::Key_Return);
+    test::ui(window).gou->setFocus();
+    QTest::keyClick(test::ui(window).gou, Qt::Key_Return);
     QCOMPARE(about::existing(), nullptr);
     QVERIFY(opened.isEmpty());
 }
@@ -140,8 +141,8 @@ void tst_About::goAsksTheBrowserEachTime()
 {
     about::showShared();
     about* window = about::existing();
-    window->gou->click();
-    window->gou->click();
+    test::ui(window).gou->click();
+    test::ui(window).gou->click();
     QCOMPARE(opened, QStringList({about::webAddress, about::webAddress}));
     QCOMPARE(about::existing(), window);
     QVERIFY(window->isVisible());
@@ -168,8 +169,8 @@ void tst_About::goRefusesWhatIsNotAWebAddress()
     QFETCH(QString, text);
     QFETCH(bool, opens);
     about::showShared();
-    about::existing()->aboutfield2->setText(text);
-    about::existing()->gou->click();
+    test::ui(about::existing()).aboutfield2->setText(text);
+    test::ui(about::existing()).gou->click();
     QCOMPARE(opened.size(), opens ? 1 : 0);
 }
 
@@ -181,7 +182,7 @@ void tst_About::sharedWindowIsReused()
     about::showShared();
     QCOMPARE(about::existing(), window);
     QCOMPARE(aboutWindows(), 1);
-    window->ok->click();
+    test::ui(window).ok->click();
     drainEvents();
     about::showShared();
     QVERIFY(about::existing());

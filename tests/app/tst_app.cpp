@@ -1,4 +1,5 @@
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "app/programicon.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
@@ -8,6 +9,7 @@
 #include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
+#include "warningsupport.h"
 
 #include <QAction>
 #include <QFile>
@@ -123,10 +125,10 @@ void tst_App::window1IsLaidOutButHidden()
     QCOMPARE(window.windowTitle(), QString("Select Database!"));
     QCOMPARE(window.content()->size(), QSize(470, 340));
     QCOMPARE(window.content()->palette().color(QPalette::Window), QColor(33, 57, 165));
-    QCOMPARE(window.quit->geometry(), QRect(13, 310, 70, 20));
-    QCOMPARE(window.quit->text(), QString("Quit!"));
-    QCOMPARE(window.draw->geometry(), QRect(100, 310, 70, 20));
-    QCOMPARE(window.draw->text(), QString("Draw!"));
+    QCOMPARE(test::ui(window).quit->geometry(), QRect(13, 310, 70, 20));
+    QCOMPARE(test::ui(window).quit->text(), QString("Quit!"));
+    QCOMPARE(test::ui(window).draw->geometry(), QRect(100, 310, 70, 20));
+    QCOMPARE(test::ui(window).draw->text(), QString("Draw!"));
 }
 
 void tst_App::window1ShownHasTheProgramMenus()
@@ -158,7 +160,7 @@ void tst_App::drawClosesWindow1AndShowsEditor()
     Window1& window = Window1::shared();
     launch2::existing()->closeWindow();
     drainEvents();
-    window.draw->click();
+    test::ui(window).draw->click();
     QCOMPARE(Window1::existing(), nullptr);
     QVERIFY(launch2::existing());
     QVERIFY(launch2::existing()->isVisible());
@@ -276,10 +278,12 @@ void tst_App::commandsBringTheEditorHomeInTheirOrder()
         QTest::keyClick(editor, command[5] == 'S' ? Qt::Key_S : Qt::Key_O, Qt::ControlModifier);
     } else if (command == "Cancel" || command == "Proceed") {
         test::ui(editor).clear->click();
-        (command == "Cancel" ? warning::existing()->cancel : warning::existing()->proceed)->click();
+        (command == "Cancel" ? test::ui(warning::existing()).cancel
+                             : test::ui(warning::existing()).proceed)
+            ->click();
     } else {
         test::ui(editor).aboutbutton->click();
-        about::existing()->ok->click();
+        test::ui(about::existing()).ok->click();
     }
     QCOMPARE(log, handlers);
     // Only a save asks where to write.
@@ -338,7 +342,7 @@ void tst_App::menuItemMakesAFreshWindowEachTime()
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = dynamic_cast<about*>(widget)) {
             QVERIFY(window->isVisible());
-            QCOMPARE(window->aboutfield2->text(), about::webAddress);
+            QCOMPARE(test::ui(window).aboutfield2->text(), about::webAddress);
         }
     }
 }

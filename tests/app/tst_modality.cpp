@@ -2,6 +2,7 @@
 // user does elsewhere opens anything, and the dialog's own controls and pop-ups keep working.
 
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "colours.h"
 #include "editor/launch2.h"
 #include "platform/files.h"
@@ -11,6 +12,7 @@
 #include "servicesoverride.h"
 #include "testsupport.h"
 #include "tools/warning.h"
+#include "warningsupport.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -66,8 +68,8 @@ platform::Window* openModal(const QString& which, launch2& editor)
 
 QPushButton* closingButton(platform::Window* modal)
 {
-    if (auto* window = dynamic_cast<about*>(modal)) return window->ok;
-    return static_cast<warning*>(modal)->cancel;
+    if (auto* window = dynamic_cast<about*>(modal)) return test::ui(window).ok;
+    return test::ui(static_cast<warning*>(modal)).cancel;
 }
 
 // By its label without the mnemonic and the shortcut.
@@ -154,7 +156,7 @@ void tst_Modality::addressFieldMenuCopiesTheAddress()
     test::ui(editor).aboutbutton->click();
     about* window = about::existing();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QLineEdit* field = window->aboutfield2;
+    QLineEdit* field = test::ui(window).aboutfield2;
     for (const QString label : {"Select All", "Copy"}) {
         clickThroughWindow(field, field->rect().center(), Qt::RightButton);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -169,7 +171,7 @@ void tst_Modality::addressFieldMenuCopiesTheAddress()
     }
     QCOMPARE(QApplication::clipboard()->text(), about::webAddress);
     QCOMPARE(beeps, 0);
-    clickThroughWindow(window->ok, window->ok->rect().center(), Qt::LeftButton);
+    clickThroughWindow(test::ui(window).ok, test::ui(window).ok->rect().center(), Qt::LeftButton);
     drainEvents();
     QCOMPARE(about::existing(), nullptr);
 }
@@ -259,15 +261,15 @@ void tst_Modality::drawingRefusesPressesUnderAModalWindow()
     if (opened == "clear") {
         ui.clear->click();
         modal = warning::existing();
-        closer = warning::existing()->cancel;
+        closer = test::ui(warning::existing()).cancel;
     } else if (opened == "aboutbutton") {
         ui.aboutbutton->click();
         modal = about::existing();
-        closer = about::existing()->ok;
+        closer = test::ui(about::existing()).ok;
     } else {
         about& window = about::createIndependent();
         modal = &window;
-        closer = window.ok;
+        closer = test::ui(window).ok;
     }
     QVERIFY(QTest::qWaitForWindowExposed(modal));
     const QImage before = ui.leftmain->image();

@@ -1,4 +1,5 @@
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "programsupport.h"
@@ -149,9 +150,9 @@ void tst_Desktop::editorControlsHaveNames()
 void tst_Desktop::viewerAndAboutControlsHaveNames()
 {
     test::ui(editor).aboutbutton->click();
-    QCOMPARE(accessibleName(about::existing()->aboutfield2), QString("Web address"));
-    QCOMPARE(accessibleName(about::existing()->gou), QString("Go!"));
-    about::existing()->ok->click();
+    QCOMPARE(accessibleName(test::ui(about::existing()).aboutfield2), QString("Web address"));
+    QCOMPARE(accessibleName(test::ui(about::existing()).gou), QString("Go!"));
+    test::ui(about::existing()).ok->click();
     test::ui(launch2::existing()).view->click();
     launch3& viewer = *launch3::existing();
     QCOMPARE(accessibleName(test::ui(viewer).upleft), QString("Upper left quadrant"));

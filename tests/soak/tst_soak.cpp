@@ -4,6 +4,7 @@
 // replays it (TESSELLUX_SOAK_ACTIONS sets the length of the run).
 
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "editor/launch2.h"
 #include "model/sketchstate.h"
 #include "platform/files.h"
@@ -14,6 +15,7 @@
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
+#include "warningsupport.h"
 
 #include <QAction>
 #include <QFile>
@@ -237,15 +239,15 @@ void tst_Soak::act()
             return;
         }
         if (auto* confirm = dynamic_cast<warning*>(dialog)) {
-            press(pick(2) ? *confirm->proceed : *confirm->cancel);
+            press(pick(2) ? *test::ui(confirm).proceed : *test::ui(confirm).cancel);
         } else {
             auto* window = static_cast<about*>(dialog);
             if (pick(4) == 0)
-                press(*window->gou);
+                press(*test::ui(window).gou);
             else if (pick(4) == 0)
                 pressKey(*window);
             else
-                press(*window->ok);
+                press(*test::ui(window).ok);
         }
         return;
     }
@@ -327,7 +329,7 @@ void tst_Soak::windowsComeAndGoWithoutLeaking()
     test::ui(launch2::shared()).view->click();
     test::ui(launch3::existing()).close->click();
     test::ui(launch2::existing()).aboutbutton->click();
-    about::existing()->ok->click();
+    test::ui(about::existing()).ok->click();
     drainEvents();
     const qsizetype widgets = QApplication::allWidgets().size();
     const qsizetype windows = QApplication::topLevelWidgets().size();
@@ -335,9 +337,9 @@ void tst_Soak::windowsComeAndGoWithoutLeaking()
         test::ui(launch2::existing()).view->click();
         test::ui(launch3::existing()).close->click();
         test::ui(launch2::existing()).aboutbutton->click();
-        about::existing()->ok->click();
+        test::ui(about::existing()).ok->click();
         test::ui(launch2::existing()).clear->click();
-        warning::existing()->cancel->click();
+        test::ui(warning::existing()).cancel->click();
         drainEvents();
     }
     QCOMPARE(QApplication::allWidgets().size(), widgets);

@@ -5,6 +5,7 @@
 #include "servicesoverride.h"
 #include "tools/autoweave.h"
 #include "tools/warning.h"
+#include "warningsupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -308,19 +309,19 @@ void tst_Tools::warningLayout()
     QCOMPARE(dialog->windowTitle(), QString("Warning!"));
     QCOMPARE(dialog->content()->size(), QSize(200, 105));
     QVERIFY(dialog->isProgramModal());
-    QCOMPARE(dialog->cancel->geometry(), QRect(28, 73, 60, 20));
-    QCOMPARE(dialog->cancel->text(), QString("Cancel!"));
-    QCOMPARE(dialog->proceed->geometry(), QRect(119, 73, 60, 20));
-    QCOMPARE(dialog->proceed->text(), QString("Proceed"));
-    for (QPushButton* button : {dialog->cancel, dialog->proceed}) {
+    QCOMPARE(test::ui(dialog).cancel->geometry(), QRect(28, 73, 60, 20));
+    QCOMPARE(test::ui(dialog).cancel->text(), QString("Cancel!"));
+    QCOMPARE(test::ui(dialog).proceed->geometry(), QRect(119, 73, 60, 20));
+    QCOMPARE(test::ui(dialog).proceed->text(), QString("Proceed"));
+    for (QPushButton* button : {test::ui(dialog).cancel, test::ui(dialog).proceed}) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
-    QCOMPARE(dialog->StaticText1->geometry(), QRect(5, -26, 198, 96));
+    QCOMPARE(test::ui(dialog).StaticText1->geometry(), QRect(5, -26, 198, 96));
     QCOMPARE(warning::text, QString("You are about to erase \rthe Tessellux edit window! \r"
                                     "Click \"cancel\" to stop!"));
-    QCOMPARE(dialog->StaticText1->text().split('\n').size(), 3);
-    QCOMPARE(dialog->StaticText1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    QCOMPARE(test::ui(dialog).StaticText1->text().split('\n').size(), 3);
+    QCOMPARE(test::ui(dialog).StaticText1->alignment(), Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void tst_Tools::clearShowsDialogAndReturns()
@@ -387,7 +388,7 @@ void tst_Tools::cancelSwatch()
     ui.blueslider->setValue(30);
     ui.horscroll->setValue(penX);
     clear();
-    warning::existing()->cancel->click();
+    test::ui(warning::existing()).cancel->click();
     QCOMPARE(ui.currentcanvas->pixel(80, 15), swatch);
     QCOMPARE(ui.currentcanvas->pixel(2, 2), black);
     QCOMPARE(dotColor(0), packRgb(10, 20, 30));
@@ -402,7 +403,7 @@ void tst_Tools::returnAndEscapePressNothing()
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QTest::keyClick(dialog, Qt::Key_Return);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::keyClick(dialog->proceed, Qt::Key_Return);
+    QTest::keyClick(test::ui(dialog).proceed, Qt::Key_Return);
     drainEvents();
     QCOMPARE(warning::existing(), dialog);
     QCOMPARE(dotColor(0), packRgb(9, 9, 9));

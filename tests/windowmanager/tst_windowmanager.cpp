@@ -2,6 +2,7 @@
 // minimise them; and where it shows dialogs and the editor and viewer that replace each other.
 
 #include "about/about.h"
+#include "aboutsupport.h"
 #include "app/programwiring.h"
 #include "app/window1.h"
 #include "editor/launch2.h"
@@ -11,6 +12,7 @@
 #include "tools/warning.h"
 #include "viewer/launch3.h"
 #include "viewersupport.h"
+#include "warningsupport.h"
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QCloseEvent>
@@ -167,7 +169,7 @@ void tst_WindowManager::closeRequestOnTheWarningCancels()
     QVERIFY(QTest::qWaitForWindowExposed(warning::existing()));
     QTest::mouseClick(test::ui(editor).insta, Qt::LeftButton);
     QCOMPARE(beeps, 1);
-    warning::existing()->proceed->click();
+    test::ui(warning::existing()).proceed->click();
     QCOMPARE(dotColor(0), packRgb(0, 0, 0));
 }
 
@@ -198,7 +200,7 @@ void tst_WindowManager::closeRequestOnAboutPressesOk()
     test::ui(editor).aboutbutton->click();
     QVERIFY(about::existing());
     QVERIFY(about::existing()->isVisible());
-    about::existing()->ok->click();
+    test::ui(about::existing()).ok->click();
 }
 
 void tst_WindowManager::closeRequestOnWindow1IsIgnored()
