@@ -341,7 +341,7 @@ public:
     QAccessibleInterface* cellAt(int row, int column) const override
     {
         if (!isOnGrid({column, row})) return nullptr;
-        QAccessible::Id& id = cells_[std::size_t(row * gridSide + column)];
+        QAccessible::Id& id = cells_[std::size_t(row) * gridSide + std::size_t(column)];
         if (!id)
             id = QAccessible::registerAccessibleInterface(
                 new GridCellInterface(grid(), GridCell{column, row}));
