@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <algorithm>
 #include <vector>
 
 namespace tessellux::platform {
@@ -154,20 +153,23 @@ private:
 
     Window* visibleModal()
     {
-        std::erase_if(modals_, [](const QPointer<Window>& w) { return w.isNull(); });
-        for (const QPointer<Window>& window : modals_) {
-            if (window->isVisible()) return window;
+        std::erase_if(modals_, [](const QPointer<QObject>& w) { return w.isNull(); });
+        // Cast as asked: a window part way through its destruction is a Window no more.
+        for (const QPointer<QObject>& object : modals_) {
+            auto* window = qobject_cast<Window*>(object.data());
+            if (window && window->isVisible()) return window;
         }
         return nullptr;
     }
 
-    bool isModal(const QObject* object) const
+    // Asked of the object itself: a window being destroyed hides, and is no Window by then.
+    static bool isModal(QObject* object)
     {
-        return std::any_of(modals_.begin(), modals_.end(),
-                           [object](const QPointer<Window>& w) { return w.data() == object; });
+        auto* window = qobject_cast<Window*>(object);
+        return window && window->isProgramModal();
     }
 
-    std::vector<QPointer<Window>> modals_;
+    std::vector<QPointer<QObject>> modals_;
 };
 
 ModalGuard& guard()
