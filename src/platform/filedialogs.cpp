@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include "modality.h"
 #include "namelimits.h"
 #include "nameonlyicons.h"
 #include "services.h"
@@ -20,12 +21,18 @@ namespace tessellux::platform {
 
 namespace {
 
+void showWarning(QWidget* opener, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    runDialog(box, opener);
+}
+
 // Qt's own dialog widgets, the same everywhere: a platform's native dialog could not be
 // told to refuse a missing folder, and some keep a history of their own on disk.
 class SaveFileDialog : public QFileDialog {
 public:
-    SaveFileDialog(QWidget* parent, const SaveDialog& dialog)
-        : QFileDialog(parent, dialog.title, dialog.folder, dialog.filter)
+    explicit SaveFileDialog(const SaveDialog& dialog)
+        : QFileDialog(nullptr, dialog.title, dialog.folder, dialog.filter)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setIconProvider(&nameOnlyIcons());
@@ -43,14 +50,14 @@ public:
         if (!chosen.isEmpty()) {
             const QFileInfo file(chosen.first());
             if (const std::optional<QString> problem = lengthProblem(file.absoluteFilePath())) {
-                QMessageBox::warning(this, windowTitle(), *problem);
+                showWarning(this, windowTitle(), *problem);
                 return;
             }
             if (!file.isDir() && !file.absoluteDir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QString("%1\nThe folder does not exist.\nChoose a folder "
-                                             "that exists.")
-                                         .arg(QDir::toNativeSeparators(file.absolutePath())));
+                showWarning(this, windowTitle(),
+                            QString("%1\nThe folder does not exist.\nChoose a folder that "
+                                    "exists.")
+                                .arg(QDir::toNativeSeparators(file.absolutePath())));
                 return;
             }
         }
@@ -79,7 +86,8 @@ void giveBackTo(QWidget* opener)
 
 std::optional<QString> chosenFile(QFileDialog& dialog, QWidget* opener)
 {
-    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const bool accepted =
+        runDialog(dialog, opener) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     giveBackTo(opener);
     if (!accepted) return std::nullopt;
     return dialog.selectedFiles().first();
@@ -97,13 +105,13 @@ public:
 
     std::optional<QString> saveLocation(QWidget* parent, const SaveDialog& request) override
     {
-        SaveFileDialog dialog(parent, request);
+        SaveFileDialog dialog(request);
         return chosenFile(dialog, parent);
     }
 
     std::optional<QString> openLocation(QWidget* parent, const OpenDialog& request) override
     {
-        QFileDialog dialog(parent, request.title, request.folder, request.filter);
+        QFileDialog dialog(nullptr, request.title, request.folder, request.filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setIconProvider(&nameOnlyIcons());
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -113,7 +121,7 @@ public:
 
     void showFailure(QWidget* parent, const QString& title, const QString& text) override
     {
-        QMessageBox::warning(parent, title, text);
+        showWarning(parent, title, text);
         giveBackTo(parent);
     }
 };

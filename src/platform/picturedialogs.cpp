@@ -1,5 +1,6 @@
 #include "picturedialogs.h"
 
+#include "modality.h"
 #include "services.h"
 
 #include <QInputDialog>
@@ -30,11 +31,15 @@ public:
             if (size == proposed) current = int(items.size());
             items << sizeText(size);
         }
-        bool chosen = false;
-        const QString item =
-            QInputDialog::getItem(parent, title, label, items, current, false, &chosen);
-        if (!chosen) return std::nullopt;
-        return sizes[std::size_t(items.indexOf(item))];
+        // Qt's getItem, run in the program's modality.
+        QInputDialog dialog;
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(label);
+        dialog.setComboBoxItems(items);
+        dialog.setTextValue(items.value(current));
+        dialog.setComboBoxEditable(false);
+        if (runDialog(dialog, parent) != QDialog::Accepted) return std::nullopt;
+        return sizes[std::size_t(items.indexOf(dialog.textValue()))];
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -51,8 +52,12 @@ void moveTo(QWidget& window, const Place& place)
         frame.moveTo(clampedStart(frame.left(), frame.width(), area.left(), area.width()),
                      clampedStart(frame.top(), frame.height(), area.top(), area.height()));
     }
-    // A window's position is its frame's.
-    window.move(frame.topLeft());
+    // A window's position is its frame's. Once its native window is made, QWidget would take
+    // the position for the inside's until the frame is known.
+    if (QWindow* handle = window.windowHandle(); handle && !window.testAttribute(Qt::WA_Mapped))
+        handle->setFramePosition(frame.topLeft());
+    else
+        window.move(frame.topLeft());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include "modality.h"
 #include "services.h"
 
 #include <QButtonGroup>
@@ -73,12 +74,12 @@ class StandardDialog : public PrintDialogs {
 public:
     std::optional<PrintSize> askToPrint(QWidget* parent, QPrinter& printer) override
     {
-        QPrintDialog dialog(&printer, parent);
+        QPrintDialog dialog(&printer);
         dialog.setWindowTitle("Print");
         auto* size = new SizeTab;
         dialog.setOptionTabs({size});
         // Modal as the file dialogs are: the program's other windows wait for the answer.
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (runDialog(dialog, parent) != QDialog::Accepted) return std::nullopt;
         return size->chosen();
     }
 };

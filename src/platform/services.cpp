@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "bell.h"
+
 #include "files.h"
 #include "picturedialogs.h"
 #include "printing.h"
@@ -33,7 +35,13 @@ Services standardServices()
     standard.fileDialogs = &standardFileDialogs();
     standard.pictureDialogs = &standardPictureDialogs();
     standard.printDialogs = &standardPrintDialogs();
-    standard.beep = [] { QApplication::beep(); };
+    standard.beep = [] {
+        // Qt rings no bell on Wayland; the desktop's sound theme does.
+        if (QGuiApplication::platformName().startsWith("wayland"))
+            ringDesktopBell();
+        else
+            QApplication::beep();
+    };
     standard.openWebAddress = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     standard.copyImageToClipboard = [](const QImage& image) {
         QGuiApplication::clipboard()->setImage(image);

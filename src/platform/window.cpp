@@ -21,10 +21,9 @@ namespace {
 
 Qt::WindowFlags flagsFor(Window::Kind kind)
 {
-    // No close or zoom box of our own. The close hint only lets the window manager ask for a
-    // close (X11 window managers drop Alt+F4 otherwise) and the request runs the way out.
-    const Qt::WindowFlags frame =
-        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    // No close or zoom box: the window manager is asked for neither. The close requests it
+    // still sends (Alt+F4, a task bar) run the way out.
+    const Qt::WindowFlags frame = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (kind == Window::Kind::Document) return Qt::Window | frame | Qt::WindowMinimizeButtonHint;
     return Qt::Dialog | frame;
 }
@@ -78,10 +77,6 @@ Window::Window(const Frame& frame)
 
     if (isProgramModal()) {
         registerProgramModal(this);
-        // Qt's modality tells the compositor, which would otherwise let the dialog fall behind
-        // its editor. Qt then drops input to the other windows itself, before the program's
-        // refusal sees it, so no beep sounds there (nor would one: Qt rings no bell on Wayland).
-        if (onWayland()) setWindowModality(Qt::ApplicationModal);
         // Dialogs carry no menu bar, yet Ctrl+Q quits from every window.
         auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
         connect(quitKey, &QShortcut::activated, this, &quit);
@@ -155,7 +150,7 @@ void Window::closeWindow()
     forgetShared();
     if (!isProgramModal() && isVisible()) rememberPlace(*this);
     hide();
-    deleteLater();
+    deleteOnceNoDialogRuns(this);
     // Not left to the window manager, which may activate no window at all: the opener comes
     // back in front, its focus where it was, so that Tab and the keys go on working.
     if (opener_ && opener_->isVisible()) {

@@ -4,6 +4,7 @@
 // (WAYLAND_DEBUG) shows what the program tells the compositor.
 
 #include "editorscreen.h"
+#include "protocollog.h"
 #include "virtualdisplay.h"
 
 #include <QDir>
@@ -22,98 +23,14 @@
 namespace {
 
 using tessellux::test::findCanvas;
+using tessellux::test::ProtocolLog;
 using tessellux::test::screenBlack;
 using tessellux::test::screenRed;
+using tessellux::test::Toplevel;
 using tessellux::test::VirtualDisplay;
 using tessellux::test::waitUntil;
 
 constexpr QRgb mixed = tessellux::test::screenMixed;
-
-// What the program asked of the compositor for one window, from the protocol log.
-struct Toplevel {
-    QString title;
-    QString parentTitle;
-    QSize minimum;
-    QSize maximum;
-    bool alive = true;
-};
-
-// The program's requests on its windows, read from the protocol log as it grows.
-class ProtocolLog {
-public:
-    // The program writes it to a file, so it never waits for the test to read.
-    explicit ProtocolLog(const QString& path) : file_(path) {}
-
-    const std::vector<Toplevel>& windows()
-    {
-        if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return windows_;
-        pending_ += file_.readAll();
-        const qsizetype end = pending_.lastIndexOf('\n');
-        if (end < 0) return windows_;
-        for (const QByteArray& line : pending_.left(end).split('\n'))
-            if (line.contains("-> xdg_toplevel@")) read(QString::fromUtf8(line));
-        pending_.remove(0, end + 1);
-        return windows_;
-    }
-
-    int alive(const QString& title)
-    {
-        int n = 0;
-        for (const Toplevel& window : windows()) n += window.alive && window.title == title;
-        return n;
-    }
-
-    // The latest window with this title.
-    std::optional<Toplevel> titled(const QString& title)
-    {
-        std::optional<Toplevel> last;
-        for (const Toplevel& window : windows())
-            if (window.title == title) last = window;
-        return last;
-    }
-
-    int requests(const QString& name)
-    {
-        windows();
-        return requests_[name];
-    }
-
-private:
-    void read(const QString& line)
-    {
-        static const QRegularExpression request(R"(-> (xdg_toplevel@\d+)\.(\w+)\((.*)\))");
-        static const QRegularExpression size(R"((\d+), (\d+))");
-        const QRegularExpressionMatch match = request.match(line);
-        if (!match.hasMatch()) return;
-        const QString id = match.captured(1);
-        const QString name = match.captured(2);
-        const QString arguments = match.captured(3);
-        ++requests_[name];
-        // Ids are used again once destroyed: a request on a new id starts a new window.
-        if (!live_.contains(id)) {
-            live_[id] = windows_.size();
-            windows_.emplace_back();
-        }
-        Toplevel& window = windows_[live_[id]];
-        const QRegularExpressionMatch wh = size.match(arguments);
-        const QSize requested(wh.captured(1).toInt(), wh.captured(2).toInt());
-        if (name == "set_title") window.title = arguments.mid(1, arguments.size() - 2);
-        if (name == "set_parent" && live_.contains(arguments))
-            window.parentTitle = windows_[live_[arguments]].title;
-        if (name == "set_min_size") window.minimum = requested;
-        if (name == "set_max_size") window.maximum = requested;
-        if (name == "destroy") {
-            window.alive = false;
-            live_.erase(id);
-        }
-    }
-
-    QFile file_;
-    QByteArray pending_;
-    std::vector<Toplevel> windows_;
-    std::map<QString, size_t> live_;
-    std::map<QString, int> requests_;
-};
 
 // Qt's frame shows the application's icon, whose gold centre is found nowhere else on the
 // screen. Each gold cluster is one window's title bar.

@@ -4,6 +4,7 @@
 
 #include "editor/launch2.h"
 #include "platform/files.h"
+#include "platform/modality.h"
 #include "programsupport.h"
 #include "servicesoverride.h"
 
@@ -100,7 +101,7 @@ void tst_FilePlaces::tooLongANameIsExplained()
     QString shown;
     bool saveButtonOff = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QFileDialog*>(platform::frontDialog());
         if (!dialog) return;
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         name->setText(QString(256, 'n'));
@@ -129,10 +130,10 @@ void tst_FilePlaces::tooLongAPathIsExplained()
     while (path.size() < 4100) path += "/" + QString(200, 'p');
     QString warning;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QFileDialog*>(platform::frontDialog());
         if (!dialog) return;
         QTimer::singleShot(0, [&, dialog] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = qobject_cast<QMessageBox*>(platform::frontDialog())) {
                 warning = box->text();
                 box->accept();
             }

@@ -3,6 +3,7 @@
 #include "model/sketchstate.h"
 #include "pdfsupport.h"
 #include "platform/menus.h"
+#include "platform/modality.h"
 #include "platform/picturedialogs.h"
 #include "platform/printing.h"
 #include "programsupport.h"
@@ -371,7 +372,7 @@ void tst_Picture::sizeChoiceOffersTheScreensWallpaper()
     QTimer answer;
     answer.setInterval(10);
     connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QInputDialog*>(platform::frontDialog());
         if (!dialog) return;
         answer.stop();
         offered = dialog->comboBoxItems();

@@ -3,6 +3,7 @@
 
 #include "mounts.h"
 #include "platform/files.h"
+#include "platform/modality.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,7 +69,7 @@ qint64 longestStall(bool save, const QString& folder, const QString& typed)
     QObject::connect(&ticks, &QTimer::timeout,
                      [&] { longest = std::max(longest, sinceTick.restart()); });
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QFileDialog*>(platform::frontDialog());
         if (!dialog) return;
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
             name->setFocus();

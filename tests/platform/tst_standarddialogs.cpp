@@ -55,7 +55,7 @@ namespace {
 
 QFileDialog* openFileDialog()
 {
-    return qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return qobject_cast<QFileDialog*>(platform::frontDialog());
 }
 
 QLineEdit* nameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
@@ -107,7 +107,7 @@ void tst_StandardDialogs::printDialogAsksThePictureSize()
     QTimer answering;
     answering.setInterval(10);
     connect(&answering, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QPrintDialog*>(platform::frontDialog());
         if (!dialog) return;
         answering.stop();
         auto* fit = dialog->findChild<QRadioButton*>("FitThePage");
@@ -175,7 +175,7 @@ void tst_StandardDialogs::saveDialogRefusesAFolderThatDoesNotExist()
         if (!dialog) return;
         // The refusal shows a message over the dialog; it is read and dismissed.
         QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = qobject_cast<QMessageBox*>(platform::frontDialog())) {
                 message = box->text();
                 box->accept();
             }

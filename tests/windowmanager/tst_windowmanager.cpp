@@ -8,6 +8,9 @@
 #include "editor/launch2.h"
 #include "editorsupport.h"
 #include "model/sketchstate.h"
+#include "platform/files.h"
+#include "platform/modality.h"
+#include "platform/picturedialogs.h"
 #include "servicesoverride.h"
 #include "tools/warning.h"
 #include "viewer/launch3.h"
@@ -16,6 +19,9 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -97,6 +103,12 @@ private slots:
     void closeRequestOnWindow1IsIgnored();
     void closeRequestOnTheEditorBeepsWhileAModalIsUp_data();
     void closeRequestOnTheEditorBeepsWhileAModalIsUp();
+    void closeRequestsUnderAStandardDialogAreRefused_data();
+    void closeRequestsUnderAStandardDialogAreRefused();
+    void windowClosedUnderARunningDialogLivesUntilItEnds();
+    void activatedEditorGivesTheFrontBackToItsDialog_data();
+    void activatedEditorGivesTheFrontBackToItsDialog();
+    void windowsAskForNoCloseOrMaximiseButton();
 
     void growingLeavesTheDesignedSize_data();
     void growingLeavesTheDesignedSize();
@@ -246,6 +258,167 @@ void tst_WindowManager::closeRequestOnTheEditorBeepsWhileAModalIsUp()
     QCOMPARE(warning::existing(), nullptr);
     QCOMPARE(about::existing(), nullptr);
     QCOMPARE(beeps, 1);
+}
+
+namespace {
+
+// Runs one of the standard dialogs over the window, as the commands do, until it is answered.
+void runStandardDialog(const QString& which, QWidget& opener)
+{
+    if (which == "save")
+        platform::fileDialogs().saveLocation(&opener, {.title = "Save Data",
+                                                       .filter = "text (*)",
+                                                       .folder = QDir::tempPath(),
+                                                       .proposedName = "Data"});
+    else if (which == "open")
+        platform::fileDialogs().openLocation(
+            &opener, {.title = "Load Data", .filter = "text (*)", .folder = QDir::tempPath()});
+    else if (which == "picture size")
+        platform::pictureDialogs().pictureSize(&opener, "Export Picture",
+                                               "Size:", {{200, 200}, {400, 400}}, {200, 200});
+    else
+        platform::fileDialogs().showFailure(&opener, "Save Data", "The disk is full.");
+}
+
+}  // namespace
+
+void tst_WindowManager::closeRequestsUnderAStandardDialogAreRefused_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("fromTheCompositor");
+    for (bool viewer : {false, true})
+        for (const char* dialog : {"save", "open", "picture size", "failure"})
+            for (bool compositor : {false, true})
+                QTest::addRow("%s, %s, %s", viewer ? "viewer" : "editor", dialog,
+                              compositor ? "as the program's own close" : "spontaneous")
+                    << viewer << QString(dialog) << compositor;
+}
+
+// Whichever way the request comes (a Wayland compositor's close reaches Qt as the program's
+// own), the window stays, nothing quits, and the refusal beeps; the dialog then goes its way.
+void tst_WindowManager::closeRequestsUnderAStandardDialogAreRefused()
+{
+    QFETCH(bool, viewer);
+    QFETCH(QString, dialog);
+    QFETCH(bool, fromTheCompositor);
+    setDot(0, 9, 9, 9);
+    if (viewer) test::ui(editor).view->click();
+    QPointer<platform::Window> window =
+        viewer ? static_cast<platform::Window*>(launch3::existing()) : editor;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // Where the dialog, larger than the window, fits on the screen centred over it.
+    const QPoint middle = window->screen()->availableGeometry().center();
+    window->move(middle - window->rect().center());
+    QTRY_VERIFY((window->geometry().center() - middle).manhattanLength() <= 4);
+    bool dialogUp = false;
+    bool centred = false;
+    bool windowStayed = false;
+    int beepsUnder = 0;
+    const int status = statusAfter([&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = platform::frontDialog();
+            dialogUp = shown && shown->isVisible();
+            if (!dialogUp) return;
+            QCOMPARE(shown->windowHandle()->transientParent(), window->windowHandle());
+            centred =
+                (shown->geometry().center() - window->geometry().center()).manhattanLength() <= 2;
+            if (fromTheCompositor)
+                window->windowHandle()->close();
+            else
+                requestClose(*window);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              window->content()->geometry().center());
+            drainEvents();
+            windowStayed = window && window->isVisible() && shown->isVisible();
+            beepsUnder = beeps;
+            static_cast<QDialog*>(shown)->reject();
+        });
+        runStandardDialog(dialog, *window);
+    });
+    QCOMPARE(status, 7);
+    QVERIFY(dialogUp);
+    QVERIFY(centred);
+    QVERIFY(windowStayed);
+    QCOMPARE(beepsUnder, 2);
+    drainEvents();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(platform::frontDialog(), nullptr);
+    QCOMPARE(dotColor(0), packRgb(9, 9, 9));
+    // Free again: the close request goes the window's own way out.
+    QCOMPARE(statusAfter([&] { requestClose(*window); }), viewer ? 7 : 0);
+}
+
+// Should the system close a window all the same, the dialog it opened runs on over it and the
+// window is deleted only once the dialog is done (deleted under it, the dialog's loop would
+// run on in freed memory).
+void tst_WindowManager::windowClosedUnderARunningDialogLivesUntilItEnds()
+{
+    test::ui(editor).view->click();
+    QPointer<launch3> viewer = launch3::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    bool aliveUnder = false;
+    QTimer::singleShot(0, [&] {
+        viewer->closeWindow();
+        drainEvents();
+        aliveUnder = !viewer.isNull();
+        if (QWidget* shown = platform::frontDialog()) static_cast<QDialog*>(shown)->reject();
+    });
+    runStandardDialog("save", *viewer);
+    QVERIFY(aliveUnder);
+    drainEvents();
+    QVERIFY(viewer.isNull());
+}
+
+void tst_WindowManager::activatedEditorGivesTheFrontBackToItsDialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("warning") << "warning";
+    QTest::newRow("about") << "about";
+    QTest::newRow("save") << "save";
+}
+
+void tst_WindowManager::activatedEditorGivesTheFrontBackToItsDialog()
+{
+    QFETCH(QString, dialog);
+    auto check = [&](QWidget* shown) {
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        editor->activateWindow();
+        QTRY_VERIFY(shown->isActiveWindow());
+        QCOMPARE(beeps, 0);
+    };
+    if (dialog == "save") {
+        QTimer::singleShot(0, [&] {
+            QWidget* shown = platform::frontDialog();
+            check(shown);
+            if (shown) static_cast<QDialog*>(shown)->reject();
+        });
+        runStandardDialog(dialog, *editor);
+        return;
+    }
+    platform::Window* modal = dialog == "about"
+                                  ? static_cast<platform::Window*>(&about::shared())
+                                  : static_cast<platform::Window*>(&warning::shared());
+    check(modal);
+    QVERIFY(!requestClose(*modal));
+    drainEvents();
+}
+
+void tst_WindowManager::windowsAskForNoCloseOrMaximiseButton()
+{
+    test::ui(editor).aboutbutton->click();
+    about* window = about::existing();
+    QVERIFY(window);
+    for (QWidget* shown : {static_cast<QWidget*>(editor), static_cast<QWidget*>(window)}) {
+        QVERIFY(!(shown->windowFlags() & Qt::WindowCloseButtonHint));
+        QVERIFY(!(shown->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+    QVERIFY(editor->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!requestClose(*window));
+    drainEvents();
 }
 
 void tst_WindowManager::growingLeavesTheDesignedSize_data()
