@@ -277,14 +277,22 @@ def clear(speech, bells):
     keys("space")
     speech.await_words("the confirmation", "Warning! dialog")
     speech.settle(quiet=0.3)
-    # Back to the editor with the window manager's key, then a key the editor must refuse.
+    # Back to the editor with the window manager's key: the confirmation is modal, so the
+    # window manager leaves it the keyboard (had the editor taken it, the editor would give it
+    # back at once). What reaches the editor all the same, a click beside the confirmation, is
+    # refused with the bell, and the next Tab is the confirmation's.
     rung = bells.rung()
     speech.mark()
     keys("alt+Tab")
-    speech.await_words("Alt+Tab to the editor", "Tessellux! frame")
-    keys("Right")
-    bells.await_ring("a key under Warning!", rung)
-    speech.await_words("the confirmation back in front", "Warning! dialog")
+    speech.settle(quiet=0.3)
+    editor = subprocess.run(["xdotool", "search", "--name", "^Tessellux!$"], check=True,
+                            capture_output=True, text=True).stdout.split()[0]
+    shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", editor], check=True,
+                           capture_output=True, text=True).stdout
+    where = dict(line.split("=", 1) for line in shell.split())
+    subprocess.run(["xdotool", "mousemove", str(int(where["X"]) + 30),
+                    str(int(where["Y"]) + 60), "click", "1"], check=True)
+    bells.await_ring("a click under Warning!", rung)
     speech.settle(quiet=0.3)
     speech.mark()
     keys("Tab")
