@@ -53,10 +53,7 @@ using tessellux::test::TestDocument;
 
 namespace {
 
-QFileDialog* openFileDialog()
-{
-    return qobject_cast<QFileDialog*>(platform::frontDialog());
-}
+QFileDialog* openFileDialog() { return qobject_cast<QFileDialog*>(platform::frontDialog()); }
 
 QLineEdit* nameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
 
