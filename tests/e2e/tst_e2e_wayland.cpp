@@ -3,6 +3,7 @@
 // window frames itself there, close and maximise buttons included; the protocol log
 // (WAYLAND_DEBUG) shows what the program tells the compositor.
 
+#include "compositor.h"
 #include "editorscreen.h"
 #include "protocollog.h"
 #include "virtualdisplay.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using tessellux::test::findCanvas;
+using tessellux::test::NestedCompositor;
 using tessellux::test::ProtocolLog;
 using tessellux::test::screenBlack;
 using tessellux::test::screenRed;
@@ -73,46 +75,6 @@ QImage aroundWindow(const QImage& screen, QPoint window, QSize size)
     return screen.copy(QRect(window - QPoint(23, 0), size + QSize(46, 23)));
 }
 
-class Weston {
-public:
-    bool start(const VirtualDisplay& display)
-    {
-        if (!runtime_.isValid()) return false;
-        QFile::setPermissions(runtime_.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = display.environment();
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        compositor_.setProcessEnvironment(env);
-        compositor_.setProcessChannelMode(QProcess::MergedChannels);
-        compositor_.start("weston", {"--backend=x11-backend.so", "--use-pixman", "--width=1000",
-                                     "--height=740", "--socket=" + socket, "--idle-time=0"});
-        return compositor_.waitForStarted() &&
-               waitUntil([&] { return QFile::exists(runtime_.filePath(socket)); });
-    }
-
-    ~Weston()
-    {
-        compositor_.terminate();
-        if (!compositor_.waitForFinished(5000)) compositor_.kill();
-    }
-
-    QProcessEnvironment clientEnvironment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("WAYLAND_DISPLAY", socket);
-        env.insert("QT_QPA_PLATFORM", "wayland");
-        env.insert("WAYLAND_DEBUG", "1");
-        return env;
-    }
-
-private:
-    static inline const QString socket = "tessellux-test";
-    QTemporaryDir runtime_;
-    QProcess compositor_;
-};
-
 }  // namespace
 
 // One compositor and one program for all the scenes, in order; each scene is a test function
@@ -140,7 +102,7 @@ private:
     bool park() const { return display.run("xdotool", {"mousemove", "500", "10"}).has_value(); }
 
     VirtualDisplay display;
-    Weston weston;
+    NestedCompositor weston{NestedCompositor::Kind::Weston};
     QTemporaryDir scratch;
     const QString shot = scratch.filePath("shot.png");
     QProcess program;
@@ -156,7 +118,7 @@ private:
 void tst_E2EWayland::initTestCase()
 {
     QVERIFY2(display.start({1024, 768, 24}), "Xvfb or its session bus did not start");
-    QVERIFY2(weston.start(display), "weston did not start");
+    QVERIFY2(weston.start(display), qPrintable("weston did not start: " + weston.failure()));
     program.setProcessEnvironment(weston.clientEnvironment());
     program.setWorkingDirectory(scratch.path());
     const QString protocol = scratch.filePath("protocol.log");

@@ -11,8 +11,12 @@
 
 #include <optional>
 
+// Xlib last: its macros would change the names in Qt's headers.
+#include "bellcounter.h"
+
 namespace {
 
+using tessellux::test::BellCounter;
 using tessellux::test::findCanvas;
 using tessellux::test::screenRed;
 using tessellux::test::VirtualDisplay;
@@ -26,6 +30,29 @@ qulonglong idValue(const QByteArray& id) { return id.trimmed().toULongLong(nullp
 class Desktop {
 public:
     explicit Desktop(const VirtualDisplay& display) : display_(display) {}
+
+    // The window with its window manager's frame, in root coordinates.
+    QRect frameRect(const QByteArray& id) const
+    {
+        const QByteArray value = property(id, "_NET_FRAME_EXTENTS");
+        const qsizetype at = value.indexOf("= ");
+        if (at < 0) return {};
+        const QList<QByteArray> sides = value.mid(at + 2).split(',');
+        if (sides.size() != 4) return {};
+        return clientRect(id).adjusted(-sides[0].trimmed().toInt(), -sides[2].trimmed().toInt(),
+                                       sides[1].trimmed().toInt(), sides[3].trimmed().toInt());
+    }
+
+    // The functions the window asks its window manager to offer (_MOTIF_WM_HINTS).
+    std::optional<qulonglong> motifFunctions(const QByteArray& id) const
+    {
+        const QByteArray value = property(id, "_MOTIF_WM_HINTS");
+        const qsizetype at = value.indexOf("= ");
+        if (at < 0) return std::nullopt;
+        const QList<QByteArray> fields = value.mid(at + 2).split(',');
+        if (fields.size() < 2 || !(idValue(fields[0]) & 1)) return std::nullopt;
+        return idValue(fields[1]);
+    }
 
     // The client window in root coordinates, inside the window manager's frame.
     QRect clientRect(const QByteArray& id) const
@@ -103,6 +130,8 @@ private slots:
     void editorTakesClicks();
     void minimisedEditorComesBackAsItWas();
     void growRequestsLeaveTheEditorAsItIs();
+    void windowsAskForNoCloseOrMaximiseButton();
+    void fileDialogsAreCentredAndRefuseWithTheBeep();
     void dialogIsTransientForTheEditorAndOverIt();
     void closeRequestsUnderTheDialogGoItsCancelWay();
     void nextClearOpensAFreshDialog();
@@ -199,6 +228,55 @@ void tst_E2EWindowManager::growRequestsLeaveTheEditorAsItIs()
              "the editor was maximised");
 }
 
+void tst_E2EWindowManager::windowsAskForNoCloseOrMaximiseButton()
+{
+    const qulonglong allFunctions = 1, maximiseFunction = 1 << 4, closeFunction = 1 << 5;
+    const std::optional<qulonglong> functions = desktop.motifFunctions(editor);
+    QVERIFY2(functions && !(*functions & (allFunctions | closeFunction | maximiseFunction)),
+             desktop.property(editor, "_MOTIF_WM_HINTS").constData());
+}
+
+void tst_E2EWindowManager::fileDialogsAreCentredAndRefuseWithTheBeep()
+{
+    // Under a file dialog, centred over the editor frame and all, a close request on the
+    // editor is refused with the beep. The dialog covers all of the editor: a click cannot
+    // reach it.
+    BellCounter bells(display.name());
+    QVERIFY2(bells.listening(), "no XKB on the display");
+    // Where the file dialogs, larger than the editor, fit on the screen centred over it.
+    const QRect editorHome = desktop.clientRect(editor);
+    QVERIFY(desktop.ask({"-i", "-r", editor, "-e", "0,300,220,-1,-1"}));
+    QVERIFY(waitUntil([&] { return desktop.clientRect(editor) != editorHome; }));
+    for (const auto& [keys, title] : {std::pair{"ctrl+s", "Save Data"}, {"ctrl+o", "Load Data"}}) {
+        QVERIFY(display.run("xdotool", {"windowfocus", "--sync", editor}));
+        QVERIFY(display.run("xdotool", {"key", keys}));
+        const QByteArray fileDialog = display.awaitWindow(title);
+        QVERIFY2(!fileDialog.isEmpty(), title);
+        QCOMPARE(desktop.transientFor(fileDialog), idValue(editor));
+        QVERIFY(waitUntil([&] { return !desktop.frameRect(fileDialog).isEmpty(); }));
+        const QPoint offCentre =
+            desktop.frameRect(fileDialog).center() - desktop.frameRect(editor).center();
+        QVERIFY2(offCentre.manhattanLength() <= 2,
+                 qPrintable(QString("%1 is %2,%3 off the editor's centre")
+                                .arg(title)
+                                .arg(offCentre.x())
+                                .arg(offCentre.y())));
+        const int before = bells.count();
+        QVERIFY(desktop.ask({"-i", "-c", editor}));
+        QVERIFY2(waitUntil([&] { return bells.count() == before + 1; }),
+                 "a close request on the editor under a file dialog did not beep");
+        QCOMPARE(display.window(title), fileDialog);
+        QVERIFY(desktop.ask({"-i", "-c", fileDialog}));
+        QVERIFY(waitUntil([&] { return display.window(title).isEmpty(); }));
+        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(display.window("Tessellux!"), editor);
+    }
+    QVERIFY(desktop.ask({"-i", "-r", editor, "-e",
+                         QString("0,%1,%2,-1,-1").arg(editorHome.x()).arg(editorHome.y())}));
+    QVERIFY(
+        waitUntil([&] { return desktop.clientRect(editor).topLeft() == editorHome.topLeft(); }));
+}
+
 void tst_E2EWindowManager::dialogIsTransientForTheEditorAndOverIt()
 {
     // Clear: the dialog is in front of the editor, transient for it, placed on it, and cannot
@@ -223,6 +301,7 @@ void tst_E2EWindowManager::dialogIsTransientForTheEditorAndOverIt()
                             .arg(desktop.clientRect(editor).x())
                             .arg(desktop.clientRect(editor).y())));
     QVERIFY(!desktop.property(dialog, "_NET_WM_ALLOWED_ACTIONS").contains("MINIMIZE"));
+    QVERIFY(desktop.property(dialog, "_NET_WM_STATE").contains("_NET_WM_STATE_MODAL"));
 }
 
 void tst_E2EWindowManager::closeRequestsUnderTheDialogGoItsCancelWay()
@@ -260,6 +339,9 @@ void tst_E2EWindowManager::aboutIsTransientAndClosesOnRequest()
     const QByteArray aboutWindow = display.awaitWindow("About Tessellux!");
     QVERIFY2(!aboutWindow.isEmpty(), "the About window did not open");
     QCOMPARE(desktop.transientFor(aboutWindow), idValue(editor));
+    QVERIFY(waitUntil([&] {
+        return desktop.property(aboutWindow, "_NET_WM_STATE").contains("_NET_WM_STATE_MODAL");
+    }));
     QVERIFY(desktop.ask({"-i", "-c", aboutWindow}));
     QVERIFY2(waitUntil([&] { return display.window("About Tessellux!").isEmpty(); }),
              "the close request did not close the About window");

@@ -1,4 +1,5 @@
 #include "model/randomsource.h"
+#include "platform/bell.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/modality.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -100,6 +102,7 @@ private slots:
     void overrideEndsWhenACheckInsideItFails();
     void testEndingOnAFailedCheckInsideAnOverride();
     void nextTestFindsTheStandardServices();
+    void desktopBellWithoutSoundServerLoadsNothing();
 };
 
 void tst_Services::theStandardServicesAreInForceAtFirst()
@@ -246,6 +249,35 @@ void tst_Services::testEndingOnAFailedCheckInsideAnOverride()
 void tst_Services::nextTestFindsTheStandardServices()
 {
     QCOMPARE(changedServices(), QStringList());
+}
+
+namespace {
+
+bool mapped(const QByteArray& library)
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+}  // namespace
+
+// The Wayland beep's sound library costs nothing until the first ring, and without a sound
+// server a ring neither loads it nor lets ALSA write to the error output.
+void tst_Services::desktopBellWithoutSoundServerLoadsNothing()
+{
+    QVERIFY(!mapped("libcanberra"));
+    QTemporaryDir runtime;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldServer = qgetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("PULSE_SERVER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        if (!oldServer.isEmpty()) qputenv("PULSE_SERVER", oldServer);
+    });
+    platform::ringDesktopBell();
+    platform::ringDesktopBell();
+    QVERIFY(!mapped("libcanberra"));
 }
 
 QTEST_MAIN(tst_Services)
