@@ -115,18 +115,20 @@ void tst_E2EDesktops::closeRequestsUnderEachDialog()
     QVERIFY(closedByRequest("Save Data"));
     QVERIFY(running());
 
-    // Growing requests are answered by going back; the editor is where it was, at its size.
+    // Growing requests are answered by going back; the editor is drawn at its size again.
     QVERIFY(compositor.requestFullScreen("Tessellux!"));
     QVERIFY2(waitUntil([&] { return log.requests("unset_fullscreen") >= 1; }),
              "the full screen request was not answered");
     // KWin does not maximise a window of fixed size at all; where the request is passed on, it
     // is answered like the one for full screen.
     compositor.requestMaximise("Tessellux!");
-    QVERIFY2(waitUntil([&] { return findCanvas(display.screenshot(shot)) == canvas; }),
-             "the editor did not come back to its size and place");
+    // Where it then stands is the compositor's choice (KWin may place it anew).
+    std::optional<QPoint> back;
+    QVERIFY2(waitUntil([&] { return (back = findCanvas(display.screenshot(shot))).has_value(); }),
+             "the editor did not come back at its size with its drawing");
 
     // The viewer, its Export Picture dialog and the close requests that crashed the program.
-    QVERIFY(display.click(content + QPoint(73 + 40, 273 + 10)));
+    QVERIFY(display.click(editorContent(*back) + QPoint(73 + 40, 273 + 10)));
     QVERIFY2(waitUntil([&] { return alive("Tessellux! Viewer") == 1 && alive("Tessellux!") == 0; }),
              "the viewer did not replace the editor");
     QVERIFY(waitUntil([&] { return log.keyboardFocus() == "Tessellux! Viewer"; }));
