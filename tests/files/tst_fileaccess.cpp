@@ -64,6 +64,7 @@ private slots:
     void saveRefusesWhatIsNotARegularFile();
     void saveThroughAHardLinkKeepsTheNamesTogether();
     void saveThroughASymbolicLinkReplacesItsTarget();
+    void saveThroughADanglingLinkMakesItsTarget();
     void saveKeepsOwnerGroupAndMode();
     void saveAsAnOrdinaryUser_data();
     void saveAsAnOrdinaryUser();
@@ -146,6 +147,24 @@ void tst_FileAccess::saveThroughASymbolicLinkReplacesItsTarget()
     QCOMPARE(QFile::symLinkTarget(link), target);
     QVERIFY(isFullDrawing(contents(target)));
     QCOMPARE(entriesOf(folder->path()), QStringList({"Data", "drawing", "link"}));
+}
+
+// A link, itself through a relative one, to a file not made yet: the file is made where it
+// points, and both links stay links.
+void tst_FileAccess::saveThroughADanglingLinkMakesItsTarget()
+{
+    const QString target = folder->filePath("drawing");
+    const QString middle = folder->filePath("middle");
+    const QString link = folder->filePath("link");
+    QVERIFY(QFile::link("drawing", middle));
+    QVERIFY(QFile::link(middle, link));
+    save(link);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    QVERIFY(S_ISLNK(statusOf(link, false).st_mode));
+    QVERIFY(S_ISLNK(statusOf(middle, false).st_mode));
+    QVERIFY(S_ISREG(statusOf(target, false).st_mode));
+    QVERIFY(isFullDrawing(contents(target)));
+    QCOMPARE(entriesOf(folder->path()), QStringList({"Data", "drawing", "link", "middle"}));
 }
 
 void tst_FileAccess::saveKeepsOwnerGroupAndMode()
