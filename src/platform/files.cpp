@@ -212,11 +212,7 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size)
 
 bool InputFile::waitForData()
 {
-    using Clock = std::chrono::steady_clock;
-    const std::chrono::milliseconds silenceLimit = services().silenceLimit;
-    const Clock::time_point deadline = Clock::now() + silenceLimit;
-    const QString silent =
-        QString("Nothing arrived for %1 seconds").arg(double(silenceLimit.count()) / 1000);
+    const Clock::time_point deadline = Clock::now() + services().silenceLimit;
     for (;;) {
         if (!window_ && Clock::now() >= openedAt_ + slowSourceDelay)
             window_ = std::make_unique<SlowSourceWindow>(path_);
@@ -230,7 +226,7 @@ bool InputFile::waitForData()
                     : window_->waitForData(descriptor_, deadline);
             if (outcome == SlowSourceWindow::Outcome::Ready) return true;
             cancelled_ = outcome == SlowSourceWindow::Outcome::Cancelled;
-            failure_ = cancelled_ ? QStringLiteral("Cancelled") : silent;
+            failure_ = cancelled_ ? QStringLiteral("Cancelled") : silenceFailure();
             return false;
         }
         const Clock::time_point until = std::min(deadline, openedAt_ + slowSourceDelay);
@@ -245,7 +241,7 @@ bool InputFile::waitForData()
             return false;
         }
         if (Clock::now() >= deadline) {
-            failure_ = silent;
+            failure_ = silenceFailure();
             return false;
         }
     }
