@@ -39,6 +39,8 @@ void refreshIfFrameDueNow()
 
 }  // namespace detail
 
+namespace {
+
 // Set as a paced loop ends and cleared when the event loop next waits for events: still set
 // as the next one begins means input was queued behind the last.
 bool endedWithoutIdle = false;
@@ -53,6 +55,8 @@ bool inputQueuedBehindLast()
     }();
     return watching && endedWithoutIdle;
 }
+
+}  // namespace
 
 PacedWork::PacedWork(int steps, std::chrono::nanoseconds duration)
     : start_(Clock::now()),
