@@ -318,11 +318,15 @@ public:
         if (index < 0 || index >= childCount()) return nullptr;
         return cellAt(index / gridSide, index % gridSide);
     }
+    // Asked for each cell a reader hears: found from the cell's place, not by a search of all.
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (std::size_t i = 0; i < cells_.size(); ++i)
-            if (cells_[i] && QAccessible::accessibleInterface(cells_[i]) == child) return int(i);
-        return -1;
+        const auto* cell = dynamic_cast<const GridCellInterface*>(child);
+        if (!cell || !isOnGrid(cell->cell())) return -1;
+        const std::size_t index =
+            std::size_t(cell->cell().row) * gridSide + std::size_t(cell->cell().column);
+        const QAccessible::Id id = cells_[index];
+        return id && QAccessible::accessibleInterface(id) == child ? int(index) : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {

@@ -377,6 +377,9 @@ void tst_A11y::drawingIsATableOfItsDots()
     QCOMPARE(table->cellAt(0, 2), cell);
     QCOMPARE(grid->child(2), cell);
     QCOMPARE(grid->indexOfChild(cell), 2);
+    QCOMPARE(grid->indexOfChild(table->cellAt(39, 1)), 39 * gridSide + 1);
+    QCOMPARE(grid->child(39 * gridSide + 1), table->cellAt(39, 1));
+    QCOMPARE(grid->indexOfChild(grid), -1);
     QCOMPARE(table->cellAt(39, 0)->text(QAccessible::Name),
              QString("Column 1, row 40: red 0, green 0, blue 0"));
     QVERIFY(!table->cellAt(40, 0));
