@@ -8,11 +8,13 @@
 
 namespace tessellux::platform {
 
-// What a system call gave: its value, errno after it, and for an open the file's mode.
+// What a system call gave: its value, errno after it, and for an open the file's mode and
+// whether the file's system is one whose calls may never return.
 struct CallAnswer {
     long value = -1;
     int error = 0;
     unsigned mode = 0;
+    bool mayNeverReturn = false;
 };
 
 // A system call that may never return (a read on a hung network or FUSE mount), made on a

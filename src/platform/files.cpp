@@ -38,11 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where a call may wait on a server that never answers: network and FUSE file systems.
-bool callsMayNeverReturn(const QByteArray& name)
+// Where a call may wait on a server that never answers: network and FUSE file systems. Asked of
+// the open file, on the thread that opened it, since the question itself goes to the server.
+bool callsMayNeverReturn(int descriptor)
 {
     struct statfs system {};
-    if (::statfs(name.constData(), &system) != 0) return false;
+    if (::fstatfs(descriptor, &system) != 0) return false;
     switch (static_cast<unsigned long>(system.f_type)) {
         case 0x65735546:  // FUSE
         case 0x6969:      // NFS
@@ -92,55 +93,45 @@ void closeDescriptor(const CallAnswer& answer)
 OpenedInput InputFile::open(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    if (callsMayNeverReturn(encoded)) {
-        const Clock::time_point began = Clock::now();
-        AsideCall opening([encoded] {
-            CallAnswer answer;
-            answer.value = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            answer.error = errno;
-            struct stat status {};
-            if (answer.value >= 0) {
-                if (::fstat(int(answer.value), &status) == 0)
-                    answer.mode = status.st_mode;
-                else
-                    answer.error = errno;
+    // On a thread of its own, since the open, and on a network or FUSE file system even the
+    // lookup of the name, may never return. Without O_NONBLOCK, opening a pipe that has no
+    // writer would wait for one forever.
+    const Clock::time_point began = Clock::now();
+    AsideCall opening([encoded] {
+        CallAnswer answer;
+        answer.value = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        answer.error = errno;
+        struct stat status {};
+        if (answer.value >= 0) {
+            if (::fstat(int(answer.value), &status) == 0) {
+                answer.mode = status.st_mode;
+                answer.mayNeverReturn = callsMayNeverReturn(int(answer.value));
+            } else {
+                answer.error = errno;
             }
-            return answer;
-        });
-        std::unique_ptr<SlowSourceWindow> window;
-        const Waited waited =
-            waitAside(opening, window, path, began, began + services().silenceLimit);
-        if (waited != Waited::Done) {
-            opening.abandon(closeDescriptor);
-            if (waited == Waited::Cancelled) return {nullptr, {}, true};
-            return {nullptr, silenceFailure()};
         }
-        const CallAnswer answer = opening.answer();
-        if (answer.value < 0) return {nullptr, systemReason(answer.error)};
-        if (answer.mode == 0 || S_ISDIR(answer.mode)) {
-            ::close(int(answer.value));
-            return {nullptr, systemReason(answer.mode == 0 ? answer.error : EISDIR)};
-        }
-        auto file = std::unique_ptr<InputFile>(
-            new InputFile(int(answer.value), !S_ISREG(answer.mode), path));
-        file->openedAt_ = began;
-        file->window_ = std::move(window);
-        file->aside_ = S_ISREG(answer.mode);
-        return {std::move(file), {}};
+        return answer;
+    });
+    std::unique_ptr<SlowSourceWindow> window;
+    const Waited waited = waitAside(opening, window, path, began, began + services().silenceLimit);
+    if (waited != Waited::Done) {
+        opening.abandon(closeDescriptor);
+        if (waited == Waited::Cancelled) return {nullptr, {}, true};
+        return {nullptr, silenceFailure()};
     }
-
-    // Without O_NONBLOCK, opening a pipe that has no writer would wait for one forever.
-    const int descriptor = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return {nullptr, systemReason(errno)};
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-        ::close(descriptor);
-        return {nullptr, systemReason(error)};
+    const CallAnswer answer = opening.answer();
+    if (answer.value < 0) return {nullptr, systemReason(answer.error)};
+    if (answer.mode == 0 || S_ISDIR(answer.mode)) {
+        ::close(int(answer.value));
+        return {nullptr, systemReason(answer.mode == 0 ? answer.error : EISDIR)};
     }
-    // A regular file always has its data at hand.
-    return {std::unique_ptr<InputFile>(new InputFile(descriptor, !S_ISREG(status.st_mode), path)),
-            {}};
+    // A regular file on a local file system always has its data at hand.
+    auto file =
+        std::unique_ptr<InputFile>(new InputFile(int(answer.value), !S_ISREG(answer.mode), path));
+    file->openedAt_ = began;
+    file->window_ = std::move(window);
+    file->aside_ = S_ISREG(answer.mode) && answer.mayNeverReturn;
+    return {std::move(file), {}};
 }
 
 InputFile::InputFile(int descriptor, bool waits, QString path)

@@ -2,7 +2,8 @@
 // a backing folder, except what the control file names, read at every operation:
 //   fsync   fsync fails with EIO             close   close (flush) fails with EIO
 //   nospace fsync fails with ENOSPC          write   writes past 4096 bytes fail with EIO
-// A file named "never-answers" answers no open or read at all until the file system ends, and
+// A file named "never-answers" answers no open, read or question about its file system at all
+// until the file system ends, and
 // one named "reads-never-answer" opens but answers no read, as a hung network server or a stuck
 // device does; each time either is asked leaves a line in "<control file>.asked".
 // Usage: faultfs <backing folder> <control file> <mount point>
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -83,6 +85,12 @@ int doOpen(const char* path, fuse_file_info* info)
     if (descriptor < 0) return -errno;
     info->fh = std::uint64_t(descriptor);
     return 0;
+}
+
+int doStatfs(const char* path, struct statvfs* status)
+{
+    if (neverAnswers(path)) waitForever();
+    return result(::statvfs(real(path).c_str(), status));
 }
 
 int doCreate(const char* path, mode_t mode, fuse_file_info* info)
@@ -169,6 +177,7 @@ int main(int argc, char* argv[])
     operations.getattr = doGetattr;
     operations.readdir = doReaddir;
     operations.open = doOpen;
+    operations.statfs = doStatfs;
     operations.create = doCreate;
     operations.read = doRead;
     operations.write = doWrite;
