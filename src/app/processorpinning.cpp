@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 
 #include <dirent.h>
@@ -62,6 +63,7 @@ void ProcessorPinning::releaseAfterFirstFrame()
     if (!pinned_ || waitingForFrame_) return;
     waitingForFrame_ = true;
     QCoreApplication::instance()->installEventFilter(this);
+    QTimer::singleShot(longestWaitForFrame, this, &ProcessorPinning::release);
 }
 
 bool ProcessorPinning::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,8 @@
 
 #include <sched.h>
 
+#include <chrono>
+
 namespace tessellux {
 
 // Start-up keeps the main thread on the processor it starts on and the font thread off it:
@@ -26,8 +28,11 @@ public:
     void takeTheOtherProcessors() const;
 
     // The first window of the application exposed is painted on the spot; then every thread
-    // gets the original mask back. Needs the application object.
+    // gets the original mask back. Needs the application object. A first window that is not
+    // exposed for long (started minimised, or on a workspace not shown) ends the pinning anyway
+    // after longestWaitForFrame, so that the program does not stay on one processor.
     void releaseAfterFirstFrame();
+    static constexpr std::chrono::milliseconds longestWaitForFrame{5000};
 
     // Every thread of the process now, and the main thread's pinning ends.
     void release();

@@ -59,6 +59,7 @@ private slots:
     void mainThreadKeepsItsProcessorUntilTheFirstFrame();
     void nothingIsPinnedOnOneProcessor();
     void threadsAreReleasedWithoutAFrameToo();
+    void threadsAreReleasedWhenNoFrameComes();
 };
 
 void tst_ProcessorPinning::mainThreadKeepsItsProcessorUntilTheFirstFrame()
@@ -142,6 +143,23 @@ void tst_ProcessorPinning::threadsAreReleasedWithoutAFrameToo()
         started.start();
         QVERIFY(!threadsWithout(original).isEmpty());
     }
+    QCOMPARE(threadsWithout(original), QStringList());
+    started.quit();
+    started.wait();
+}
+
+void tst_ProcessorPinning::threadsAreReleasedWhenNoFrameComes()
+{
+    const cpu_set_t original = maskOf();
+    if (CPU_COUNT(&original) < 2) QSKIP("this process may run on one processor only");
+    IdleThread started;
+    // As when the first window starts minimised: it is shown, but never exposed.
+    ProcessorPinning pinning;
+    pinning.releaseAfterFirstFrame();
+    started.start();
+    QVERIFY(!threadsWithout(original).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!pinning.isPinned(),
+                             int(2 * ProcessorPinning::longestWaitForFrame.count()));
     QCOMPARE(threadsWithout(original), QStringList());
     started.quit();
     started.wait();
