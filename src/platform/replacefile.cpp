@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -102,8 +103,31 @@ std::optional<WriteFailure> writeInPlace(const QByteArray& name, QByteArrayView 
     return WriteFailure{systemReason(error), touched};
 }
 
-// A new file stands in for the old one only once it has the old one's owner, group and mode.
-bool takeIdentity(int descriptor, const struct stat& old)
+// The old file's extended attributes, its access control list among them, on the new one.
+bool takeAttributes(int descriptor, const QByteArray& target)
+{
+    const ssize_t size = ::listxattr(target.constData(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    QByteArray names(qsizetype(size), '\0');
+    const ssize_t listed = ::listxattr(target.constData(), names.data(), std::size_t(size));
+    if (listed < 0) return false;
+    for (const QByteArray& name : names.left(qsizetype(listed)).split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t length = ::getxattr(target.constData(), name.constData(), nullptr, 0);
+        if (length < 0) return false;
+        QByteArray value(qsizetype(length), '\0');
+        const ssize_t got =
+            ::getxattr(target.constData(), name.constData(), value.data(), std::size_t(length));
+        if (got < 0 ||
+            ::fsetxattr(descriptor, name.constData(), value.constData(), std::size_t(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A new file stands in for the old one only once it has the old one's owner, group, mode and
+// extended attributes.
+bool takeIdentity(int descriptor, const struct stat& old, const QByteArray& target)
 {
     struct stat fresh {};
     if (::fstat(descriptor, &fresh) != 0) return false;
@@ -111,7 +135,7 @@ bool takeIdentity(int descriptor, const struct stat& old)
         ::fchown(descriptor, old.st_uid, old.st_gid) != 0)
         return false;
     // After the change of owner, which clears the set-user-ID and set-group-ID bits.
-    return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+    return ::fchmod(descriptor, old.st_mode & 07777) == 0 && takeAttributes(descriptor, target);
 }
 
 // A file of its own in the target's folder: short and hidden, so that a long name still has
@@ -163,7 +187,7 @@ Outcome writeReplacing(const QByteArray& target, QByteArrayView contents, const 
         failure = WriteFailure{systemReason(errno)};
         return Outcome::Failed;
     }
-    if (old && !takeIdentity(descriptor, *old)) {
+    if (old && !takeIdentity(descriptor, *old, target)) {
         ::close(descriptor);
         ::unlink(fresh.constData());
         return Outcome::NeedsInPlace;

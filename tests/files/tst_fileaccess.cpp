@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -66,6 +67,7 @@ private slots:
     void saveThroughASymbolicLinkReplacesItsTarget();
     void saveThroughADanglingLinkMakesItsTarget();
     void saveKeepsOwnerGroupAndMode();
+    void saveKeepsExtendedAttributes();
     void saveAsAnOrdinaryUser_data();
     void saveAsAnOrdinaryUser();
     void inPlaceWriteThatFailsIsReported();
@@ -184,6 +186,25 @@ void tst_FileAccess::saveKeepsOwnerGroupAndMode()
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     if (!root) QSKIP("Giving a file to another user needs root; only the mode was checked");
+}
+
+// An access control list is one: kept, the file stays shared with whom it was.
+void tst_FileAccess::saveKeepsExtendedAttributes()
+{
+    const QString path = folder->filePath("drawing");
+    const QByteArray name = QFile::encodeName(path);
+    writeFile(path, "old");
+    if (::setxattr(name.constData(), "user.tessellux", "kept", 4, 0) != 0)
+        QSKIP("this file system takes no extended attributes");
+    const struct stat before = statusOf(path);
+    save(path);
+    QVERIFY(dialogs.shownFailures.isEmpty());
+    QVERIFY(isFullDrawing(contents(path)));
+    // Replaced by a new file, not written over in place.
+    QVERIFY(statusOf(path).st_ino != before.st_ino);
+    char value[16] = {};
+    QCOMPARE(::getxattr(name.constData(), "user.tessellux", value, sizeof value), ssize_t(4));
+    QCOMPARE(QByteArray(value), QByteArray("kept"));
 }
 
 void tst_FileAccess::saveAsAnOrdinaryUser_data()
