@@ -140,8 +140,13 @@ void tst_E2EFiles::dialogsRememberTheFolderWithinOneRunOnly()
     QVERIFY2(waitUntil([&] { return display.window("Load Data").isEmpty(); }),
              "the open dialog did not open in the folder of the last save");
 
-    QVERIFY(press(display, display.window("Tessellux!"), "ctrl+q"));
-    QVERIFY(program.waitForFinished(10000));
+    // The dialog's window goes before the program has left the dialog, and a Ctrl+Q in
+    // between is refused like any key under a dialog: pressed again, as a person would.
+    QVERIFY2(waitUntil([&] {
+                 return press(display, display.window("Tessellux!"), "ctrl+q") &&
+                        program.waitForFinished(1000);
+             }),
+             "Ctrl+Q did not end the program");
     QCOMPARE(program.exitCode(), 0);
     // Nothing but the two drawings is left in the home folder: no settings.
     QCOMPARE(everythingIn(home), QStringList({"Data", "kept", "kept/drawing"}));
