@@ -1,54 +1,14 @@
 // The scroll bar: its handler runs nested when code sets it, once per user action, and as
 // the bar reports, releasing or continuous.
 
-#include "accessibilityrecorder.h"
-#include "platform/accessibility.h"
-#include "platform/background.h"
-#include "platform/canvas.h"
-#include "platform/cellcanvas.h"
-#include "platform/controls.h"
-#include "platform/files.h"
-#include "platform/icons.h"
-#include "platform/menus.h"
-#include "platform/modality.h"
-#include "platform/printing.h"
 #include "platform/scrollbar.h"
-#include "platform/window.h"
 #include "platformfixture.h"
-#include "pointersupport.h"
-#include "servicesoverride.h"
 #include "testsupport.h"
 
-#include <QAccessible>
-#include <QAccessibleEvent>
-#include <QAction>
-#include <QDir>
-#include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProxyStyle>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QToolButton>
 
 using namespace tessellux;
 using namespace tessellux::platform;
-using tessellux::test::accessibilityEvents;
-using tessellux::test::drainEvents;
-using tessellux::test::eventCount;
-using tessellux::test::HiddenDocument;
-using tessellux::test::TestDialog;
 using tessellux::test::TestDocument;
 
 namespace {
