@@ -302,6 +302,31 @@ def clear(speech, bells):
     speech.await_words("Proceed", "Drawing cleared")
 
 
+def tab_in_viewer_to(speech, button):
+    for _ in range(3):
+        speech.mark()
+        keys("Tab")
+        line = speech.await_words("Tab in the viewer", "push button")
+        if line.startswith(button + " push button"):
+            break
+
+
+def name_in_dialog(speech, what, verb, outcome):
+    """Opens the Save or Load dialog from its focused button and gives it the name diagonal."""
+    speech.mark()
+    keys("space")
+    speech.await_words("the " + what + " dialog", verb + " Data")
+    speech.settle(quiet=0.3)
+    keys("ctrl+a")
+    type_text("diagonal")
+    # As a person would, Return once the name has been read back.
+    speech.settle(quiet=0.5)
+    speech.mark()
+    keys("Return")
+    speech.await_words(verb, outcome)
+    speech.await_words("the focus back after " + verb, verb + " Data push button")
+
+
 def viewer(speech):
     speech.mark()
     keys("shift+Tab")
@@ -310,21 +335,11 @@ def viewer(speech):
     keys("space")
     speech.await_words("the viewer", "Tessellux! Viewer frame")
     speech.settle(quiet=0.3)
-    for _ in range(3):
-        speech.mark()
-        keys("Tab")
-        line = speech.await_words("Tab in the viewer", "push button")
-        if line.startswith("View push button"):
-            break
+    tab_in_viewer_to(speech, "View")
     speech.mark()
     keys("space")
     speech.await_words("View", "Viewer shows the drawing mirrored into four quadrants")
-    for _ in range(3):
-        speech.mark()
-        keys("Tab")
-        line = speech.await_words("Tab in the viewer", "push button")
-        if line.startswith("Close push button"):
-            break
+    tab_in_viewer_to(speech, "Close")
     speech.mark()
     keys("space")
     speech.await_words("the editor built anew", "Tessellux! frame")
@@ -338,35 +353,13 @@ def files(speech, folder):
     for _ in range(10):
         keys("Tab")
     speech.await_words("Tab to Save Data", "Save Data push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("the save dialog", "Save Data")
-    speech.settle(quiet=0.3)
-    keys("ctrl+a")
-    type_text("diagonal")
-    # As a person would, Return once the name has been read back.
-    speech.settle(quiet=0.5)
-    speech.mark()
-    keys("Return")
-    speech.await_words("Save", "Saved to " + saved)
-    speech.await_words("the focus back after Save", "Save Data push button")
+    name_in_dialog(speech, "save", "Save", "Saved to " + saved)
     if not os.path.exists(saved):
         raise Mismatch("Save wrote no file")
     speech.mark()
     keys("Tab")
     speech.await_words("Tab to Load Data", "Load Data push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("the load dialog", "Load Data")
-    speech.settle(quiet=0.3)
-    keys("ctrl+a")
-    type_text("diagonal")
-    # As a person would, Return once the name has been read back.
-    speech.settle(quiet=0.5)
-    speech.mark()
-    keys("Return")
-    speech.await_words("Load", "Loaded from " + saved)
-    speech.await_words("the focus back after Load", "Load Data push button")
+    name_in_dialog(speech, "load", "Load", "Loaded from " + saved)
     speech.mark()
     keys("Tab")
     speech.await_words("Tab after Load", "Quit! push button")
