@@ -89,12 +89,9 @@ void tst_E2EFiles::dialogsRememberTheFolderWithinOneRunOnly()
     // note it in the home folder.
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Started from its own folder, which holds the folder "Data" once Save has made it.
-    program.setWorkingDirectory(QFileInfo(TESSELLUX_BINARY).absolutePath());
-    program.start(TESSELLUX_BINARY, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(VirtualDisplay::launch(program, TESSELLUX_BINARY,
+                                   QFileInfo(TESSELLUX_BINARY).absolutePath(), environment));
 
     std::optional<QPoint> canvas;
     const QString shot = scratch.filePath("shot.png");

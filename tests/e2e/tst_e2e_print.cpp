@@ -57,11 +57,7 @@ void tst_E2EPrint::printsToAPdfFileThroughThePrintDialog()
     // No print server answers there, so no printer is installed, whatever this machine has.
     environment.insert("CUPS_SERVER", scratch.filePath("no-print-server"));
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.setWorkingDirectory(home);
-    program.start(TESSELLUX_BINARY, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(VirtualDisplay::launch(program, TESSELLUX_BINARY, home, environment));
 
     std::optional<QPoint> canvas;
     const QString shot = scratch.filePath("shot.png");

@@ -114,7 +114,14 @@ public:
     // Starts a program on this display in the folder, passing its error output through.
     bool launch(QProcess& process, const QString& program, const QString& folder) const
     {
-        process.setProcessEnvironment(environment());
+        return launch(process, program, folder, environment());
+    }
+
+    // The same with this display's environment as the test has changed it.
+    static bool launch(QProcess& process, const QString& program, const QString& folder,
+                       const QProcessEnvironment& env)
+    {
+        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setWorkingDirectory(folder);
         process.start(program, {});
