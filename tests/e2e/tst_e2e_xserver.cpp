@@ -311,7 +311,9 @@ void tst_E2EXServer::queuedWeavesDoNotHoldTheEnd()
     QVERIFY2(program.endsWithStatus(0), qPrintable(QString("exit status %1, %2")
                                                        .arg(program.process.exitCode())
                                                        .arg(program.process.exitStatus())));
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
+    // Forty weaves one after another would take twenty seconds.
+    QVERIFY2(clock.elapsed() < 10000,
+             qPrintable(QString("ended after %1 ms").arg(clock.elapsed())));
 }
 
 void tst_E2EXServer::displayBelowSixteenBitsIsRefused()

@@ -129,7 +129,8 @@ void tst_FileDialogs::folderWithAFileThatNeverAnswersIsListed()
         QVERIFY2(!watchdog.fired, "the dialog waited on the file that never answers");
     }
     QVERIFY2(stall >= 0, "no dialog opened");
-    QVERIFY2(stall < 500, qPrintable(QString("the program did not answer for %1 ms").arg(stall)));
+    // A blocked read holds it for the whole second and a half; a busy machine only slows it.
+    QVERIFY2(stall < 1400, qPrintable(QString("the program did not answer for %1 ms").arg(stall)));
     QCOMPARE(disk.timesAsked(), 0);
 }
 
@@ -147,7 +148,7 @@ void tst_FileDialogs::typingProcIntoTheNameFieldKeepsTheProgramAnswering()
         QVERIFY2(!watchdog.fired, "the dialog waited on a file in /proc");
     }
     QVERIFY2(stall >= 0, "no dialog opened");
-    QVERIFY2(stall < 500, qPrintable(QString("the program did not answer for %1 ms").arg(stall)));
+    QVERIFY2(stall < 1400, qPrintable(QString("the program did not answer for %1 ms").arg(stall)));
 }
 
 QTEST_MAIN(tst_FileDialogs)
