@@ -99,7 +99,9 @@ void tst_E2EDesktops::closeRequestsUnderEachDialog()
           std::pair{QString("About Tessellux!"), QPoint(255 + 40, 273 + 10)}}) {
         QVERIFY(waitUntil([&] { return log.keyboardFocus() == "Tessellux!"; }));
         QVERIFY(display.click(content + button));
-        QVERIFY2(waitUntil([&] { return alive(dialog) == 1; }), qPrintable(dialog));
+        // Copied in: clang-tidy's clang 14 cannot capture a structured binding.
+        QVERIFY2(waitUntil([&, dialog = dialog] { return alive(dialog) == 1; }),
+                 qPrintable(dialog));
         QVERIFY2(refusedUnder(dialog, "Tessellux!"), qPrintable(dialog));
         QVERIFY2(keyboardStaysWith(dialog, "Tessellux!"), qPrintable(dialog));
         QVERIFY2(closedByRequest(dialog), qPrintable(dialog));

@@ -267,7 +267,8 @@ void tst_E2EWindowManager::fileDialogsAreCentredAndRefuseWithTheBeep()
                  "a close request on the editor under a file dialog did not beep");
         QCOMPARE(display.window(title), fileDialog);
         QVERIFY(desktop.ask({"-i", "-c", fileDialog}));
-        QVERIFY(waitUntil([&] { return display.window(title).isEmpty(); }));
+        // Copied in: clang-tidy's clang 14 cannot capture a structured binding.
+        QVERIFY(waitUntil([&, title = title] { return display.window(title).isEmpty(); }));
         QCOMPARE(program.state(), QProcess::Running);
         QCOMPARE(display.window("Tessellux!"), editor);
     }
