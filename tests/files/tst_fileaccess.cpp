@@ -9,25 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstring>
-#include <thread>
 
 using namespace tessellux;
-using test::cellIs;
 using test::component;
 using test::contents;
-using test::drainEvents;
 using test::writeFile;
 
 namespace {

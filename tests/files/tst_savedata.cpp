@@ -7,19 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
-#include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <thread>
 
 using namespace tessellux;
 using test::cellIs;
