@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from gi.repository import Gio, GLib
+from session_bus import bus_has_owner
 
 # Generous: on a loaded machine Orca falls seconds behind the keys it reads back.
 DEADLINE = 20.0
@@ -151,15 +151,6 @@ class Bells:
                 return
             time.sleep(0.05)
         raise Mismatch(f"{what}: the bell never rang")
-
-
-def bus_has_owner(name):
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"),
-                              Gio.DBusCallFlags.NONE, -1, None)
-    return reply.unpack()[0]
 
 
 def wait_for(what, probe, timeout=DEADLINE):

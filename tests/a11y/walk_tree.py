@@ -11,7 +11,9 @@ import sys
 import tempfile
 import time
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
+
+from session_bus import bus_has_owner
 
 # Imported once the accessibility bus is up: importing connects to it.
 pyatspi = None
@@ -184,15 +186,6 @@ def walk_viewer(app, editor):
            [find(viewer, "canvas", name).description for name in quadrants],
            ["The pattern", "The pattern, mirrored left to right",
             "The pattern, mirrored both ways", "The pattern, mirrored top to bottom"])
-
-
-def bus_has_owner(name):
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    reply = session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                              "org.freedesktop.DBus", "NameHasOwner",
-                              GLib.Variant("(s)", (name,)), GLib.VariantType("(b)"),
-                              Gio.DBusCallFlags.NONE, -1, None)
-    return reply.unpack()[0]
 
 
 def main():
