@@ -98,6 +98,13 @@ def keys(*names):
         time.sleep(0.12)
 
 
+def press(speech, names, what, *words):
+    """Presses the keys and waits to hear the words, counting only what is said after."""
+    speech.mark()
+    keys(*names)
+    return speech.await_words(what, *words)
+
+
 def type_text(text):
     # At a person's pace: Orca, which reads each key back, falls seconds behind a faster one,
     # and then drops what comes from elsewhere, notifications included, until it catches up.
@@ -217,26 +224,18 @@ def start_up(speech):
 
 
 def pen_bars(speech):
-    speech.mark()
-    keys("Right")
-    speech.await_words("Right on Pen x", "column 2, red 0, green 0, blue 0")
+    press(speech, ["Right"], "Right on Pen x", "column 2, red 0, green 0, blue 0")
     keys("Tab")
     speech.await_words("Tab to Pen y", "Pen y", "scroll bar")
-    speech.mark()
-    keys("Down")
-    speech.await_words("Down on Pen y", "row 2, red 0, green 0, blue 0")
+    press(speech, ["Down"], "Down on Pen y", "row 2, red 0, green 0, blue 0")
 
 
 def five_red_dots(speech):
     """From column 2, row 2 on Pen y: a red dot there and on each of the next four diagonally."""
-    speech.mark()
-    keys("Tab")
-    speech.await_words("Tab onto the drawing", "Column 2, row 2: red 0, green 0, blue 0")
+    press(speech, ["Tab"], "Tab onto the drawing", "Column 2, row 2: red 0, green 0, blue 0")
     for step in range(5):
         at = 2 + step
-        speech.mark()
-        keys("Tab")
-        speech.await_words("Tab to Red", "Red slider")
+        press(speech, ["Tab"], "Tab to Red", "Red slider")
         keys("End")
         speech.await_words("End on Red", "red 255, green 0, blue 0")
         speech.mark()
@@ -251,12 +250,8 @@ def five_red_dots(speech):
 
 
 def weave(speech):
-    speech.mark()
-    keys("Tab", "Tab", "Tab", "Tab")
-    speech.await_words("Tab to Autoweave", "Autoweave push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("Autoweave", "Woven a lattice of stride")
+    press(speech, ["Tab", "Tab", "Tab", "Tab"], "Tab to Autoweave", "Autoweave push button")
+    press(speech, ["space"], "Autoweave", "Woven a lattice of stride")
 
 
 def clear(speech, bells):
@@ -264,9 +259,7 @@ def clear(speech, bells):
     speech.await_words("Tab to Viewer", "Viewer push button")
     keys("Tab")
     speech.await_words("Tab to Clear", "Clear push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("the confirmation", "Warning! dialog")
+    press(speech, ["space"], "the confirmation", "Warning! dialog")
     speech.settle(quiet=0.3)
     # Back to the editor with the window manager's key: the confirmation is modal, so the
     # window manager leaves it the keyboard (had the editor taken it, the editor would give it
@@ -285,55 +278,37 @@ def clear(speech, bells):
                     str(int(where["Y"]) + 60), "click", "1"], check=True)
     bells.await_ring("a click under Warning!", rung)
     speech.settle(quiet=0.3)
-    speech.mark()
-    keys("Tab")
-    speech.await_words("Tab to Proceed", "Proceed push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("Proceed", "Drawing cleared")
+    press(speech, ["Tab"], "Tab to Proceed", "Proceed push button")
+    press(speech, ["space"], "Proceed", "Drawing cleared")
 
 
 def tab_in_viewer_to(speech, button):
     for _ in range(3):
-        speech.mark()
-        keys("Tab")
-        line = speech.await_words("Tab in the viewer", "push button")
+        line = press(speech, ["Tab"], "Tab in the viewer", "push button")
         if line.startswith(button + " push button"):
             break
 
 
 def name_in_dialog(speech, what, verb, outcome):
     """Opens the Save or Load dialog from its focused button and gives it the name diagonal."""
-    speech.mark()
-    keys("space")
-    speech.await_words("the " + what + " dialog", verb + " Data")
+    press(speech, ["space"], "the " + what + " dialog", verb + " Data")
     speech.settle(quiet=0.3)
     keys("ctrl+a")
     type_text("diagonal")
     # As a person would, Return once the name has been read back.
     speech.settle(quiet=0.5)
-    speech.mark()
-    keys("Return")
-    speech.await_words(verb, outcome)
+    press(speech, ["Return"], verb, outcome)
     speech.await_words("the focus back after " + verb, verb + " Data push button")
 
 
 def viewer(speech):
-    speech.mark()
-    keys("shift+Tab")
-    speech.await_words("back to Viewer", "Viewer push button")
-    speech.mark()
-    keys("space")
-    speech.await_words("the viewer", "Tessellux! Viewer frame")
+    press(speech, ["shift+Tab"], "back to Viewer", "Viewer push button")
+    press(speech, ["space"], "the viewer", "Tessellux! Viewer frame")
     speech.settle(quiet=0.3)
     tab_in_viewer_to(speech, "View")
-    speech.mark()
-    keys("space")
-    speech.await_words("View", "Viewer shows the drawing mirrored into four quadrants")
+    press(speech, ["space"], "View", "Viewer shows the drawing mirrored into four quadrants")
     tab_in_viewer_to(speech, "Close")
-    speech.mark()
-    keys("space")
-    speech.await_words("the editor built anew", "Tessellux! frame")
+    press(speech, ["space"], "the editor built anew", "Tessellux! frame")
     speech.await_words("the focus in the new editor", "Pen x", "scroll bar")
 
 
@@ -347,13 +322,9 @@ def files(speech, folder):
     name_in_dialog(speech, "save", "Save", "Saved to " + saved)
     if not os.path.exists(saved):
         raise Mismatch("Save wrote no file")
-    speech.mark()
-    keys("Tab")
-    speech.await_words("Tab to Load Data", "Load Data push button")
+    press(speech, ["Tab"], "Tab to Load Data", "Load Data push button")
     name_in_dialog(speech, "load", "Load", "Loaded from " + saved)
-    speech.mark()
-    keys("Tab")
-    speech.await_words("Tab after Load", "Quit! push button")
+    press(speech, ["Tab"], "Tab after Load", "Quit! push button")
 
 
 def stop_speech_dispatcher(runtime):
