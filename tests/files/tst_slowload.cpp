@@ -78,6 +78,12 @@ QProgressDialog* shownProgress()
     return nullptr;
 }
 
+void clickCancel(const QProgressDialog& progress)
+{
+    for (auto* button : progress.findChildren<QPushButton*>())
+        if (button->text() == "Cancel") button->click();
+}
+
 }  // namespace
 
 class tst_SlowLoad : public QObject {
@@ -138,9 +144,7 @@ void tst_SlowLoad::cancelLeavesTheDrawing()
             label = progress->findChild<QLabel*>()->text();
         }
         // Answering for a while before the user gives up.
-        if (clock.elapsed() - shownAfter > 300)
-            for (auto* button : progress->findChildren<QPushButton*>())
-                if (button->text() == "Cancel") button->click();
+        if (clock.elapsed() - shownAfter > 300) clickCancel(*progress);
     });
     clock.start();
     watch.start();
@@ -231,8 +235,7 @@ void tst_SlowLoad::fileOnAMountThatNeverAnswersCanBeCancelled()
         QProgressDialog* progress = shownProgress();
         if (!progress) return;
         if (shownAfter < 0) shownAfter = clock.elapsed();
-        for (auto* button : progress->findChildren<QPushButton*>())
-            if (button->text() == "Cancel") button->click();
+        clickCancel(*progress);
     });
     clock.start();
     watch.start();
